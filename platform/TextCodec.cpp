@@ -128,6 +128,16 @@ std::string Utf8ToWindows1250(std::string_view utf8) {
     return out;
 }
 
+std::optional<std::string> Windows1250Form(std::string_view utf8) {
+    if (!IsValidUtf8(utf8) || utf8.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::string encoded = Utf8ToWindows1250(utf8);
+    // A character without a Windows-1250 form came out as '?'.
+    if (Windows1250ToUtf8(encoded) != utf8)
+        return std::nullopt;
+    return encoded;
+}
+
 std::string DecodeText(std::string_view bytes) {
     if (IsValidUtf8(bytes))
         return std::string(bytes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "platform/ByteOrder.h"
 #include "platform/TextCodec.h"
@@ -96,15 +97,12 @@ FieldStatus WriteNumber(std::span<std::uint8_t> block, const BlockField& field, 
 }
 
 FieldStatus EncodeBlockText(std::string_view utf8, std::size_t maxChars, std::string& windows1250) {
-    if (!platform::IsValidUtf8(utf8))
+    std::optional<std::string> encoded = platform::Windows1250Form(utf8);
+    if (!encoded)
         return FieldStatus::NotWindows1250;
-    std::string encoded = platform::Utf8ToWindows1250(utf8);
-    // A character without a Windows-1250 form came out as '?'; a zero byte would end the text early.
-    if (platform::Windows1250ToUtf8(encoded) != utf8 || encoded.find('\0') != std::string::npos)
-        return FieldStatus::NotWindows1250;
-    if (encoded.size() > maxChars)
+    if (encoded->size() > maxChars)
         return FieldStatus::TooLong;
-    windows1250 = std::move(encoded);
+    windows1250 = std::move(*encoded);
     return FieldStatus::Ok;
 }
 

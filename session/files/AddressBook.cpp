@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "platform/ByteOrder.h"
 #include "platform/MoveAside.h"
@@ -40,6 +41,18 @@ std::string GetText(std::span<const std::uint8_t, kIPRecordSize> b, std::size_t 
     return platform::DecodeText(std::string_view(first, end - first));
 }
 
+// A whole text's bytes in a field, when it fits: Windows-1250, one byte per character, when
+// it has that form and the bytes read back as the same text (Windows-1250 bytes that happen
+// to form valid UTF-8 would be read as UTF-8); otherwise UTF-8.
+std::optional<std::string> StoredForm(std::string_view text) {
+    if (auto windows1250 = platform::Windows1250Form(text);
+        windows1250 && windows1250->size() <= kIPRecordTextMax && platform::DecodeText(*windows1250) == text)
+        return windows1250;
+    if (text.size() <= kIPRecordTextMax)
+        return std::string(text);
+    return std::nullopt;
+}
+
 std::optional<IPRecord> MakeRecord(const AddressFields& f, unsigned& refusal) {
     if (f.user.empty() || f.address.empty()) {
         refusal = kMsgUserAndAddressEmpty;
@@ -57,17 +70,22 @@ std::optional<IPRecord> MakeRecord(const AddressFields& f, unsigned& refusal) {
 }  // namespace
 
 std::string EncodeTextField(std::string_view utf8) {
-    if (!platform::IsValidUtf8(utf8))  // not ours to guess at; keep what Windows-1250 can hold
-        return platform::Utf8ToWindows1250(utf8).substr(0, kIPRecordTextMax);
-    std::string cp1250 = platform::Utf8ToWindows1250(utf8);
-    if (platform::Windows1250ToUtf8(cp1250) == utf8) {  // every character has a Windows-1250 form
-        cp1250.resize(std::min(cp1250.size(), kIPRecordTextMax));
-        // Only when it reads back as written: Windows-1250 bytes that happen to
-        // form valid UTF-8 would be read as UTF-8.
-        if (platform::DecodeText(cp1250) == platform::Windows1250ToUtf8(cp1250))
-            return cp1250;
-    }
-    return std::string(platform::CutUtf8(utf8, kIPRecordTextMax));
+    // Bytes that are not UTF-8 are not ours to guess at; keep what Windows-1250 can hold.
+    const std::string valid = platform::IsValidUtf8(utf8)
+                                  ? std::string(utf8)
+                                  : platform::Windows1250ToUtf8(platform::Utf8ToWindows1250(utf8));
+    // A zero byte ends the text the field reads back.
+    const std::string_view text = std::string_view(valid).substr(0, valid.find('\0'));
+    // The text is cut first, by whole characters, to the longest start that has a stored
+    // form, and only then given its form: the text read back from the stored bytes is
+    // that start, so storing it again writes the same bytes.
+    std::vector<std::size_t> ends{0};
+    for (std::size_t i = 1; i <= text.size(); ++i)
+        if (i == text.size() || (static_cast<std::uint8_t>(text[i]) & 0xC0) != 0x80)
+            ends.push_back(i);
+    for (std::size_t count = std::min(ends.size() - 1, kIPRecordTextMax);; --count)
+        if (auto stored = StoredForm(text.substr(0, ends[count])))
+            return std::move(*stored);
 }
 
 std::string FitTextField(std::string_view utf8) {

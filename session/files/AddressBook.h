@@ -50,10 +50,10 @@ struct IPRecord {
 
 using IPRecordBytes = std::array<std::uint8_t, kIPRecordSize>;
 
-// The bytes a text field stores (at most 127). Windows-1250, as the original
-// program reads them, whenever every character has a Windows-1250 form and
-// the bytes read back as the same text (cut to 127 characters); otherwise
-// UTF-8, cut at the last whole character that fits.
+// The bytes a text field stores (at most 127, no zero): the text cut, between characters,
+// to the longest start that fits, as Windows-1250 whenever every character has a form
+// there and the bytes read back as the same text, otherwise as UTF-8. Storing the text
+// that reads back from these bytes writes these bytes again.
 std::string EncodeTextField(std::string_view utf8);
 // The text as it will read back after saving.
 std::string FitTextField(std::string_view utf8);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <sys/resource.h>
 
@@ -116,7 +117,8 @@ TEST(IPRecord, TextFieldEncodingTable) {
         {"short Polish text in Windows-1250", "Łódź", "\xA3\xF3\x64\x9F"},
         {"long Polish text in Windows-1250", ogonki, std::string(100, '\xB9')},
         {"Polish text cut at 127 characters", ogonki + ogonki, std::string(127, '\xB9')},
-        {"Windows-1250 that would read as UTF-8 is cut as UTF-8 instead", ambiguous, ambiguous.substr(0, 126)},
+        {"Windows-1250 that would read as UTF-8 is cut until it would not", ambiguous,
+         platform::Utf8ToWindows1250(ambiguous).substr(0, 79)},
         {"without a Windows-1250 form: UTF-8", "Жанна", "Жанна"},
         {"cut between characters, never inside one", zh + std::string(200, 'x'), zh.substr(0, 126)},
     };
@@ -128,6 +130,41 @@ TEST(IPRecord, TextFieldEncodingTable) {
         EXPECT_EQ(session::FitTextField(c.text), platform::DecodeText(stored));
         const auto decoded = session::DecodeIPRecord(session::EncodeIPRecord({"u", "h", c.text, 1}));
         EXPECT_EQ(decoded->comment, session::FitTextField(c.text));
+    }
+}
+
+// Storing the text that reads back from a field writes the field's bytes again, for any
+// text: here a 128-byte comment without a zero byte, which as a whole is not UTF-8 (so it
+// reads as Windows-1250) while its first 127 bytes are.
+TEST(IPRecord, ASecondSaveWritesTheSameBytes) {
+    const std::string comment = std::string(29, '*') + std::string(92, '"') + "la\xEE\xBF\xBFh\x9C";
+    ASSERT_EQ(comment.size(), 128u);
+    const std::string raw = RawRecord("anna", "19.0.0,", comment, 0x2C31);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(raw.data());
+    const auto read = session::DecodeIPRecord(std::span<const std::uint8_t, 400>(bytes, 400));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->comment, platform::Windows1250ToUtf8(comment));
+    const auto first = session::EncodeIPRecord(*read);
+    const auto again = session::DecodeIPRecord(first);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(session::EncodeIPRecord(*again), first);
+    // The longest start with a stored form: 125 characters, whose Windows-1250 bytes are not UTF-8.
+    EXPECT_EQ(std::string(first.begin() + 268, first.begin() + 396), comment.substr(0, 125) + std::string(3, '\0'));
+
+    std::string ambiguous;  // Windows-1250 bytes that are UTF-8 too, up to the very end
+    for (int i = 0; i < 64; ++i)
+        ambiguous += "\xC3\xB3";
+    const std::string texts[] = {
+        platform::Windows1250ToUtf8(comment), platform::Windows1250ToUtf8(ambiguous),
+        std::string(120, 'x') + "\xC3\xB3\xC3\xB3\xC3\xB3\xC3\xB3",  // "ó" x 4 past the 127th byte
+        std::string(126, 'x') + "\xE6\x97\xA5",  // a character with no Windows-1250 form across the end
+        std::string("two\0parts", 9), "\xC3\xB3\xFF",  // a zero, bytes that are not UTF-8
+    };
+    for (const auto& text : texts) {
+        const std::string stored = session::EncodeTextField(text);
+        EXPECT_LE(stored.size(), 127u);
+        EXPECT_EQ(stored.find('\0'), std::string::npos);
+        EXPECT_EQ(session::EncodeTextField(platform::DecodeText(stored)), stored) << text;
     }
 }
 
