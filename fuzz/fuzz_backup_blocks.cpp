@@ -1,8 +1,9 @@
-// The network backup's "/NetworkBk.cgi" reply as any bytes: the first byte picks the reader's
-// buffer size, the second how the connection splits what follows, and the rest is the block
-// stream. The blocks read (data payloads until the end or busy block, or a payload over the
-// limit) do not depend on the split or the buffer, no payload passes the limit, and the
-// percentage of any total and size stays defined.
+// The network backup's "/NetworkBk.cgi" reply as any bytes, read by the download's own block
+// loop: the first byte picks the reader's buffer size, the second how the connection splits
+// what follows, and the rest is the block stream. The blocks read (data payloads until the end
+// or busy block, or a payload over the limit) and how the read ended do not depend on the split
+// or the buffer, no payload passes the limit, and the percentage of any total and size stays
+// defined.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,11 +17,11 @@ namespace {
 
 struct Outcome {
     std::vector<std::uint8_t> data;  // the data payloads, in order
-    std::uint32_t last = 0;          // the block type that ended the read; 0 when the bytes ran out
+    recording::BlockStreamEnd end = recording::BlockStreamEnd::ReceiveFailed;
     bool operator==(const Outcome&) const = default;
 };
 
-// The download thread's loop, without the file and the dialog.
+// The download's block loop over the bytes, split as the connection would.
 Outcome ReadBlocks(std::span<const std::uint8_t> stream, std::size_t bufferSize, std::size_t split) {
     std::size_t at = 0;
     recording::BlockReader reader(
@@ -34,26 +35,13 @@ Outcome ReadBlocks(std::span<const std::uint8_t> stream, std::size_t bufferSize,
         },
         bufferSize);
     Outcome outcome;
-    std::vector<std::uint8_t> payload;
-    for (;;) {
-        std::uint8_t head[recording::kBackupBlockHeaderSize];
-        if (!reader.ReadExact(head))
-            return outcome;
-        const auto block = recording::ReadBackupBlockHeader(head);
-        if (block.type == recording::BACKUP_BLOCK_DATA) {
-            if (block.length > recording::kBackupBlockLimit) {
-                outcome.last = block.type;
-                return outcome;
-            }
-            payload.resize(block.length);
-            if (!reader.ReadExact(payload))
-                return outcome;
-            outcome.data.insert(outcome.data.end(), payload.begin(), payload.end());
-        } else if (block.type == recording::BACKUP_BLOCK_END || block.type == recording::BACKUP_BLOCK_BUSY) {
-            outcome.last = block.type;
-            return outcome;
-        }
-    }
+    outcome.end = recording::ReadBlockStream(reader, [&](std::span<const std::uint8_t> payload) {
+        if (payload.size() > recording::kBackupBlockLimit)
+            std::abort();
+        outcome.data.insert(outcome.data.end(), payload.begin(), payload.end());
+        return true;
+    });
+    return outcome;
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
-// Firmware as the person picks it: the whole input is also a combined image file, split into
-// records exactly as its bytes are (whole records covering the file, or an error and none), and
-// the same input builds a DVR's component folder (the first byte the model; then per file a row,
-// a letter-case mask, a length and the bytes), whose read takes each row's file whole, the
-// exact spelling first, and counts their bytes as the progress base. The upload types of every
-// path follow the items read.
-#include <unistd.h>
-
+// Firmware as the person picks it, fed from memory: the whole input is also a combined image
+// file, split into records exactly as its bytes are (whole records covering the file, or an
+// error and none), and the same input makes a DVR's component folder (the first byte the model;
+// then per file a row, a letter-case mask, a length and the bytes), whose read takes each row's
+// file whole, the exact spelling first, else the first spelling in name order, and counts their
+// bytes as the progress base. The upload types of every path follow the items read.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <span>
 #include <string>
@@ -19,29 +16,11 @@
 #include "config/firmware/FirmwareComponentTable.h"
 #include "config/firmware/FirmwareImage.h"
 #include "config/firmware/FirmwareRequests.h"
+#include "platform/AsciiText.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A folder of this process's own, emptied for each input and removed at exit.
-const fs::path& WorkFolder() {
-    static const fs::path folder = [] {
-        fs::path made = fs::temp_directory_path() / ("fuzz_firmware_files." + std::to_string(::getpid()));
-        fs::create_directories(made);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(WorkFolder(), ignored);
-        });
-        return made;
-    }();
-    return folder;
-}
-
-void WriteFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using Files = std::map<std::string, std::vector<std::uint8_t>>;  // a folder: contents by name
 
 void CheckTypes(const std::vector<config::FirmwareItem>& items) {
     for (const auto path : {config::UploadPath::DvrChunked, config::UploadPath::DvrStream,
@@ -50,7 +29,7 @@ void CheckTypes(const std::vector<config::FirmwareItem>& items) {
             std::abort();
 }
 
-void CheckImage(std::span<const std::uint8_t> bytes, const fs::path& file) {
+void CheckImage(std::span<const std::uint8_t> bytes) {
     const config::FirmwareImage image = config::ParseFirmwareImage(bytes);
     std::uint64_t covered = 0;
     for (const auto& record : image.records)
@@ -58,26 +37,28 @@ void CheckImage(std::span<const std::uint8_t> bytes, const fs::path& file) {
     if (image.fileSize != bytes.size() || (image.error == 0) != !image.records.empty() ||
         (image.error == 0 && covered != bytes.size()))
         std::abort();
-    WriteFile(file, bytes);
-    const config::FirmwareImage loaded = config::LoadFirmwareImage(file);
-    if (loaded.error != image.error || loaded.records.size() != image.records.size())
-        std::abort();
-    for (std::size_t i = 0; i < image.records.size(); ++i)
-        if (loaded.records[i].kind != image.records[i].kind || loaded.records[i].data != image.records[i].data)
-            std::abort();
     CheckTypes(image.records);
 }
 
-void CheckFolder(std::span<const std::uint8_t> bytes, const fs::path& folder) {
+// The file a name finds in the folder: its exact spelling, else the first in name order
+// that differs only in letter case.
+const std::vector<std::uint8_t>* Find(const Files& files, std::string_view name) {
+    if (const auto exact = files.find(std::string(name)); exact != files.end())
+        return &exact->second;
+    for (const auto& [spelling, contents] : files)
+        if (platform::EqualsIgnoringAsciiCase(spelling, name))
+            return &contents;
+    return nullptr;
+}
+
+void CheckFolder(std::span<const std::uint8_t> bytes) {
     if (bytes.empty())
         return;
     static const char* const models[] = {"R41T", "R42T", "R43T"};
     const auto table = config::ComponentTableFor(models[bytes[0] % 3]);
     if (!table)
         std::abort();
-    fs::create_directories(folder);
-    // Per row: the contents of each spelling written, the exact one under its own name.
-    std::map<std::size_t, std::map<std::string, std::vector<std::uint8_t>>> written;
+    Files files;
     std::size_t at = 1;
     while (at + 3 <= bytes.size()) {
         const std::size_t row = bytes[at] % config::kComponentRows;
@@ -88,27 +69,33 @@ void CheckFolder(std::span<const std::uint8_t> bytes, const fs::path& folder) {
             if (caseMask & (1u << i))
                 name[i] = char(std::tolower(static_cast<unsigned char>(name[i])));
         const auto contents = bytes.subspan(at + 3, length);
-        WriteFile(folder / name, contents);
-        written[row][name].assign(contents.begin(), contents.end());
+        files[name].assign(contents.begin(), contents.end());
         at += 3 + length;
     }
-    const config::ComponentFolder loaded = config::LoadComponentFolder(folder, *table);
-    if ((loaded.error == 0) != !written.empty() || loaded.items.size() != written.size())
+    std::size_t asked = 0;
+    const config::ComponentFolder loaded =
+        config::ReadComponentFiles(*table, [&](std::string_view name, std::vector<std::uint8_t>& out) {
+            if (name != (*table)[asked++])
+                std::abort();  // every row, in order, by the table's own spelling
+            const auto* found = Find(files, name);
+            if (!found)
+                return config::FirmwareFileRead::OpenFailed;
+            out = *found;
+            return config::FirmwareFileRead::Ok;
+        });
+    std::size_t rowsWritten = 0;
+    for (const auto& row : *table)
+        rowsWritten += Find(files, row) != nullptr;
+    if (asked != config::kComponentRows || (loaded.error == 0) != (rowsWritten != 0) ||
+        loaded.items.size() != rowsWritten)
         std::abort();
     std::uint64_t total = 0;
-    auto expected = written.begin();
-    for (const auto& item : loaded.items) {
-        if (item.kind != expected->first)
-            std::abort();
-        const auto& spellings = expected->second;
-        const auto exact = spellings.find((*table)[item.kind]);
-        bool known = exact != spellings.end() ? item.data == exact->second : false;
-        for (const auto& [name, contents] : spellings)
-            known = known || (exact == spellings.end() && item.data == contents);
-        if (!known)
+    for (std::size_t i = 0; i < loaded.items.size(); ++i) {
+        const auto& item = loaded.items[i];
+        if (item.kind >= config::kComponentRows || (i > 0 && item.kind <= loaded.items[i - 1].kind) ||
+            item.data != *Find(files, (*table)[item.kind]))
             std::abort();
         total += item.data.size();
-        ++expected;
     }
     if (loaded.totalSize != total)
         std::abort();
@@ -118,12 +105,8 @@ void CheckFolder(std::span<const std::uint8_t> bytes, const fs::path& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& work = WorkFolder();
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(work, ignored))
-        fs::remove_all(entry.path(), ignored);
     const std::span<const std::uint8_t> bytes(data, size);
-    CheckImage(bytes, work / "image.bin");
-    CheckFolder(bytes, work / "components");
+    CheckImage(bytes);
+    CheckFolder(bytes);
     return 0;
 }

@@ -1,7 +1,8 @@
-// What a local peer sends on the companion player's link, as any bytes: the first byte picks how
-// the socket splits the rest. The frames taken (up to a length past the limit, which makes the
-// link unusable) do not depend on the split, each re-encodes to the bytes it came from, and the
-// notices among them leave the run's player state within its range.
+// What a local peer sends on the companion player's link, as any bytes, read by the link's own
+// frame reader: the first byte picks how the socket splits the rest. The frames taken (up to a
+// length past the limit, which makes the link unusable) do not depend on the split, together
+// they are the bytes they came from, and the notices among them leave the run's player state
+// within its range.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -20,26 +21,18 @@ struct Taken {
     bool operator==(const Taken&) const = default;
 };
 
-// The link's read loop: each received piece is appended, then every whole frame taken.
+// The link's reader over the bytes, received in pieces of `piece` bytes.
 Taken TakeFrames(std::span<const std::uint8_t> stream, std::size_t piece, session::AppData& app) {
     Taken taken;
-    std::vector<std::uint8_t> input;
+    recording::PlayerFrameReader reader;
     for (std::size_t at = 0; at < stream.size() && !taken.bad; at += piece) {
         const auto received = stream.subspan(at, std::min(piece, stream.size() - at));
-        input.insert(input.end(), received.begin(), received.end());
-        for (;;) {
-            const std::size_t before = input.size();
-            auto frame = recording::TakePlayerFrame(input, taken.bad);
-            if (!frame)
-                break;
-            if (frame->data.size() > recording::kPlayerFrameMaxData)
+        taken.bad = !reader.Receive(received, [&](const recording::PlayerFrame& frame) {
+            if (frame.data.size() > recording::kPlayerFrameMaxData)
                 std::abort();
-            auto encoded = recording::EncodePlayerFrame(*frame);
-            if (encoded.size() != before - input.size())
-                std::abort();
-            taken.frames.push_back(std::move(encoded));
-            recording::OnPlayerNotice(app, static_cast<recording::PlayerConnection>(frame->wParam & 3), *frame);
-        }
+            taken.frames.push_back(recording::EncodePlayerFrame(frame));
+            recording::OnPlayerNotice(app, static_cast<recording::PlayerConnection>(frame.wParam & 3), frame);
+        });
     }
     return taken;
 }

@@ -36,12 +36,11 @@ std::optional<FirmwareComponentTable> ComponentTableFor(std::string_view product
     return std::nullopt;
 }
 
-ComponentFolder LoadComponentFolder(const std::filesystem::path& folder, const FirmwareComponentTable& table) {
+ComponentFolder ReadComponentFiles(const FirmwareComponentTable& table, const ComponentFileReader& read) {
     ComponentFolder loaded;
-    for (std::size_t row = 0; !folder.empty() && row < table.size(); ++row) {
-        const auto path = platform::FindPathIgnoringCase(folder, table[row]);
+    for (std::size_t row = 0; row < table.size(); ++row) {
         FirmwareItem item{static_cast<std::uint8_t>(row), {}};
-        if (!path || ReadFirmwareFile(*path, item.data) != FirmwareFileRead::Ok)
+        if (read(table[row], item.data) != FirmwareFileRead::Ok)
             continue;
         loaded.totalSize += item.data.size();
         loaded.items.push_back(std::move(item));
@@ -49,6 +48,13 @@ ComponentFolder LoadComponentFolder(const std::filesystem::path& folder, const F
     if (loaded.items.empty())
         loaded.error = kFirmwareFolderEmpty;
     return loaded;
+}
+
+ComponentFolder LoadComponentFolder(const std::filesystem::path& folder, const FirmwareComponentTable& table) {
+    return ReadComponentFiles(table, [&](std::string_view name, std::vector<std::uint8_t>& bytes) {
+        const auto path = folder.empty() ? std::nullopt : platform::FindPathIgnoringCase(folder, name);
+        return path ? ReadFirmwareFile(*path, bytes) : FirmwareFileRead::OpenFailed;
+    });
 }
 
 }  // namespace config

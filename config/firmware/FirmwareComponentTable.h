@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/firmware/FirmwareFile.h"
 #include "config/firmware/FirmwareItem.h"
 
 namespace config {
@@ -27,9 +29,13 @@ struct ComponentFolder {
     std::uint64_t totalSize = 0;      // the progress base
 };
 
-// Reads every file of the table found in the folder, its name matched without
-// regard to letter case (an exact spelling wins). A file that cannot be read
-// whole is left out; kFirmwareFolderEmpty when no file was read.
+// Reads one file of the table by its name into `bytes`.
+using ComponentFileReader = std::function<FirmwareFileRead(std::string_view name, std::vector<std::uint8_t>& bytes)>;
+// Reads every file of the table, row by row; a file that cannot be read whole
+// is left out; kFirmwareFolderEmpty when no file was read.
+ComponentFolder ReadComponentFiles(const FirmwareComponentTable& table, const ComponentFileReader& read);
+// The same for the files found in the folder, their names matched without
+// regard to letter case (an exact spelling wins).
 ComponentFolder LoadComponentFolder(const std::filesystem::path& folder, const FirmwareComponentTable& table);
 
 }  // namespace config

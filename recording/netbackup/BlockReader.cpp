@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "recording/netbackup/BackupBlock.h"
+
 namespace recording {
 
 BlockReader::BlockReader(Receive receive, std::size_t bufferSize)
@@ -33,6 +35,34 @@ bool BlockReader::ReadExact(std::span<std::uint8_t> out) {
         filled += take;
     }
     return true;
+}
+
+BlockStreamEnd ReadBlockStream(BlockReader& reader, const BlockData& data, std::stop_token stop) {
+    std::vector<std::uint8_t> payload;
+    payload.reserve(kBackupBlockBufferSize);
+    for (;;) {
+        if (stop.stop_requested())
+            return BlockStreamEnd::Stopped;
+        std::uint8_t head[kBackupBlockHeaderSize];
+        if (!reader.ReadExact(head))
+            return BlockStreamEnd::ReceiveFailed;
+        const BackupBlockHeader block = ReadBackupBlockHeader(std::span<const std::uint8_t, kBackupBlockHeaderSize>(head));
+        switch (block.type) {
+            case BACKUP_BLOCK_DATA:
+                // Only a whole block is handed on.
+                if (block.length > kBackupBlockLimit)
+                    return BlockStreamEnd::TooLong;
+                payload.resize(block.length);
+                if (!reader.ReadExact(payload))
+                    return BlockStreamEnd::ReceiveFailed;
+                if (!data(payload))
+                    return BlockStreamEnd::DataRefused;
+                break;
+            case BACKUP_BLOCK_END: return BlockStreamEnd::End;
+            case BACKUP_BLOCK_BUSY: return BlockStreamEnd::Busy;
+            default: break;  // only its header is consumed
+        }
+    }
 }
 
 }  // namespace recording

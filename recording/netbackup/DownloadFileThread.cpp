@@ -126,60 +126,43 @@ void DownloadFileThread::Run(std::stop_token stop) {
 }
 
 void DownloadFileThread::Transfer(BlockReader& reader, std::stop_token stop) {
-    std::vector<std::uint8_t> payload;
-    payload.reserve(kBackupBlockBufferSize);
-    for (;;) {
-        if (stop.stop_requested())
+    const auto append = [&](std::span<const std::uint8_t> payload) {
+        // However long the player reads, the download waits for it (or a stop).
+        if (!AppendToBackupFile(app_, request_.filePath, payload, platform::kInfinite, stop))
+            return false;
+        total_ += payload.size();
+        if (feed_)
+            feed_->DataAppended(static_cast<std::uint32_t>(payload.size()));
+        const std::uint32_t percent = BackupPercentage(total_, request_.sizeMb);
+        status_.PostBackupStatus(BACKUP_STATUS_PROGRESS, percent);
+        progress_.SetPos(std::min<std::uint32_t>(percent, 100));
+        return true;
+    };
+    switch (ReadBlockStream(reader, append, stop)) {
+        case BlockStreamEnd::End:
+            TouchLock(stop);
+            finished_ = true;
+            if (total_ == 0) {
+                status_.PostBackupStatus(BACKUP_STATUS_NO_DATA, 0);
+                return EndedEarly();
+            }
+            if (feed_)
+                feed_->Finished(true);
+            return;
+        case BlockStreamEnd::Busy:
+            TouchLock(stop);
+            status_.PostBackupStatus(BACKUP_STATUS_BUSY, 0);
             return EndedEarly();
-        std::uint8_t head[kBackupBlockHeaderSize];
-        if (!reader.ReadExact(head)) {
+        case BlockStreamEnd::TooLong: return Fail(BACKUP_STATUS_RECEIVE_FAILED, NETBK_STOP_NETWORK);
+        case BlockStreamEnd::Stopped: return EndedEarly();
+        case BlockStreamEnd::ReceiveFailed:
             if (stop.stop_requested())
                 return EndedEarly();
             return Fail(BACKUP_STATUS_RECEIVE_FAILED, NETBK_STOP_NETWORK);
-        }
-        const BackupBlockHeader block = ReadBackupBlockHeader(std::span<const std::uint8_t, kBackupBlockHeaderSize>(head));
-        switch (block.type) {
-            case BACKUP_BLOCK_DATA: {
-                // Only a whole block reaches the file.
-                if (block.length > kBackupBlockLimit)
-                    return Fail(BACKUP_STATUS_RECEIVE_FAILED, NETBK_STOP_NETWORK);
-                payload.resize(block.length);
-                if (!reader.ReadExact(payload)) {
-                    if (stop.stop_requested())
-                        return EndedEarly();
-                    return Fail(BACKUP_STATUS_RECEIVE_FAILED, NETBK_STOP_NETWORK);
-                }
-                // However long the player reads, the download waits for it (or a stop).
-                if (!AppendToBackupFile(app_, request_.filePath, payload, platform::kInfinite, stop)) {
-                    if (stop.stop_requested())
-                        return EndedEarly();
-                    return Fail(BACKUP_STATUS_FILE_ERROR, NETBK_STOP_FILE);
-                }
-                total_ += block.length;
-                if (feed_)
-                    feed_->DataAppended(block.length);
-                const std::uint32_t percent = BackupPercentage(total_, request_.sizeMb);
-                status_.PostBackupStatus(BACKUP_STATUS_PROGRESS, percent);
-                progress_.SetPos(std::min<std::uint32_t>(percent, 100));
-                break;
-            }
-            case BACKUP_BLOCK_END:
-                TouchLock(stop);
-                finished_ = true;
-                if (total_ == 0) {
-                    status_.PostBackupStatus(BACKUP_STATUS_NO_DATA, 0);
-                    return EndedEarly();
-                }
-                if (feed_)
-                    feed_->Finished(true);
-                return;
-            case BACKUP_BLOCK_BUSY:
-                TouchLock(stop);
-                status_.PostBackupStatus(BACKUP_STATUS_BUSY, 0);
+        case BlockStreamEnd::DataRefused:
+            if (stop.stop_requested())
                 return EndedEarly();
-            default:
-                break;  // only its header is consumed
-        }
+            return Fail(BACKUP_STATUS_FILE_ERROR, NETBK_STOP_FILE);
     }
 }
 

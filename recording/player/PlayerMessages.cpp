@@ -36,6 +36,20 @@ std::optional<PlayerFrame> TakePlayerFrame(std::vector<std::uint8_t>& buffer, bo
     return frame;
 }
 
+bool PlayerFrameReader::Receive(std::span<const std::uint8_t> received,
+                                const std::function<void(const PlayerFrame&)>& take) {
+    input_.insert(input_.end(), received.begin(), received.end());
+    for (;;) {
+        bool bad = false;
+        const auto frame = TakePlayerFrame(input_, bad);
+        if (bad)
+            return false;
+        if (!frame)
+            return true;
+        take(*frame);
+    }
+}
+
 std::optional<std::vector<std::uint8_t>> ZeroFilledRecord(const std::string& text, std::size_t size) {
     if (text.size() >= size)
         return std::nullopt;

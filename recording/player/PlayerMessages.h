@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,6 +50,17 @@ std::vector<std::uint8_t> EncodePlayerFrame(const PlayerFrame& frame);
 // Takes one whole frame off the front of `buffer`. Nothing while it is still
 // incomplete; `bad` set when its length passes the limit (the link is then unusable).
 std::optional<PlayerFrame> TakePlayerFrame(std::vector<std::uint8_t>& buffer, bool& bad);
+
+// The frames of one connection, taken as its bytes arrive however they are split.
+class PlayerFrameReader {
+public:
+    // Appends the bytes received and hands each whole frame to `take`, in order; false when
+    // a frame's length passes the limit (the frames before it are handed on first).
+    bool Receive(std::span<const std::uint8_t> received, const std::function<void(const PlayerFrame&)>& take);
+
+private:
+    std::vector<std::uint8_t> input_;
+};
 
 // The text zero-filled to the record size; nothing when it does not fit (with its zero).
 std::optional<std::vector<std::uint8_t>> ZeroFilledRecord(const std::string& text, std::size_t size);

@@ -32,7 +32,7 @@ struct UnixPlayerLink::Connection {
     const int fd;
     pid_t hello = 0;                     // under the link's mutex
     std::vector<std::uint32_t> answered;  // under the link's mutex
-    std::vector<std::uint8_t> input;      // the link's thread only
+    PlayerFrameReader reader;             // the link's thread only
     std::mutex writeMutex;
 };
 
@@ -116,33 +116,26 @@ void UnixPlayerLink::Read(PlayerConnection id, const std::shared_ptr<Connection>
         Close(id, connection);
         return;
     }
-    connection->input.insert(connection->input.end(), chunk, chunk + got);
-    for (;;) {
-        bool bad = false;
-        auto frame = TakePlayerFrame(connection->input, bad);
-        if (bad) {
-            Close(id, connection);
-            return;
-        }
-        if (!frame)
-            return;
+    const bool good = connection->reader.Receive({chunk, static_cast<std::size_t>(got)}, [&](const PlayerFrame& frame) {
         NoticeHandler handler;
         {
             std::lock_guard lock(mutex_);
-            if (frame->message == kPlayerHello) {
-                connection->hello = static_cast<pid_t>(frame->lParam);
+            if (frame.message == kPlayerHello) {
+                connection->hello = static_cast<pid_t>(frame.lParam);
                 helloConnection_ = id;
                 helloPid_ = connection->hello;
-            } else if (frame->message == kPlayerCopyData) {
-                connection->answered.push_back(frame->wParam);
+            } else if (frame.message == kPlayerCopyData) {
+                connection->answered.push_back(frame.wParam);
             } else {
                 handler = handler_;
             }
         }
         changed_.notify_all();
         if (handler)
-            handler(id, *frame);
-    }
+            handler(id, frame);
+    });
+    if (!good)
+        Close(id, connection);
 }
 
 void UnixPlayerLink::Close(PlayerConnection id, const std::shared_ptr<Connection>& connection) {
