@@ -2,11 +2,19 @@
 // doubling with linear interpolation, full-screen fitting with nearest), cubic height doubling,
 // and each method enlarging and reducing a 720x576 picture. With OpenCV installed, cv::resize on one thread runs
 // the same calls for comparison. Names: build/call, e.g. "sse/DisplayHeightDoublingLinear".
+// By default each benchmark runs 5 times, the repetitions of all benchmarks interleaved in random
+// order, and the run ends with one table of every call: the median CPU time of each build and
+// of OpenCV side by side, with the best SIMD build against OpenCV and the slowest SIMD build
+// against the generic build. Google Benchmark's own flags override the defaults.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resize/ImageResize.h"
@@ -124,15 +132,107 @@ void RegisterAll() {
     }
 }
 
+// The console output, and at the end the table of medians (or of single runs, without
+// repetitions) by call and build, in microseconds of CPU time.
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if ((median || single) && !run.error_occurred) {
+                const std::string& name = run.run_name.function_name;
+                const std::size_t slash = name.find('/');
+                times_[name.substr(slash + 1)][name.substr(0, slash)] = ToMicroseconds(run.GetAdjustedCPUTime(), run.time_unit);
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::vector<std::string> builds;
+        for (const resize::ResizeBuild& build : resize::ResizeBuilds()) {
+            builds.emplace_back(build.name);
+        }
+        builds.emplace_back("opencv");
+        std::printf("\nMedian CPU time per call, us\n%-28s", "call");
+        for (const std::string& build : builds) {
+            std::printf(" %9s", build.c_str());
+        }
+        std::printf(" %14s %15s\n", "bestSIMD/cv", "worstSIMD/gen");
+        for (const BenchCall& call : Calls) {
+            const auto found = times_.find(call.name);
+            if (found == times_.end()) {
+                continue;
+            }
+            const std::map<std::string, double>& row = found->second;
+            std::printf("%-28s", call.name);
+            double best = 0.0;
+            double worst = 0.0;
+            for (const std::string& build : builds) {
+                const auto time = row.find(build);
+                if (time == row.end()) {
+                    std::printf(" %9s", "-");
+                    continue;
+                }
+                std::printf(" %9.1f", time->second);
+                if (build != "generic" && build != "opencv") {
+                    best = best == 0.0 ? time->second : std::min(best, time->second);
+                    worst = std::max(worst, time->second);
+                }
+            }
+            const auto ratio = [&](double simd, const char* other) {
+                const auto time = row.find(other);
+                if (simd > 0.0 && time != row.end() && time->second > 0.0) {
+                    std::printf(" %*.3f", std::string_view(other) == "opencv" ? 14 : 15, simd / time->second);
+                } else {
+                    std::printf(" %*s", std::string_view(other) == "opencv" ? 14 : 15, "-");
+                }
+            };
+            ratio(best, "opencv");
+            ratio(worst, "generic");
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    static double ToMicroseconds(double value, benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return value / 1e3;
+        case benchmark::kMillisecond:
+            return value * 1e3;
+        case benchmark::kSecond:
+            return value * 1e6;
+        default:
+            return value;
+        }
+    }
+
+    std::map<std::string, std::map<std::string, double>> times_;  // call, build: microseconds
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    // The defaults go first, so the caller's own flags override them.
+    std::vector<char*> arguments{argv[0]};
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_display_aggregates_only=true";
+    char minTime[] = "--benchmark_min_time=0.2";
+    arguments.insert(arguments.end(), {repetitions, interleaving, aggregates, minTime});
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }
