@@ -49,7 +49,7 @@ struct BenchCall {
 
 // A 720x576 picture enlarged to 1440x1152 and reduced to 352x288 by every method (super-sampling
 // reduces only: exactly 2:1, whole steps and integer sums, and to 352x288, fractional steps and
-// float sums), beside the display's own calls.
+// float sums), linear also exactly 2:1, beside the display's own calls.
 constexpr BenchCall Calls[] = {
     {"DisplayHeightDoublingLinear", {720, 288}, {720, 576}, resize::InterpLinear},
     {"DisplayFullScreenNearest", {704, 480}, {1920, 1080}, resize::InterpNearest},
@@ -58,6 +58,7 @@ constexpr BenchCall Calls[] = {
     {"NearestReduce", {720, 576}, {352, 288}, resize::InterpNearest},
     {"LinearEnlarge", {720, 576}, {1440, 1152}, resize::InterpLinear},
     {"LinearReduce", {720, 576}, {352, 288}, resize::InterpLinear},
+    {"LinearHalf", {720, 576}, {360, 288}, resize::InterpLinear},
     {"CubicEnlarge", {720, 576}, {1440, 1152}, resize::InterpCubic},
     {"CubicReduce", {720, 576}, {352, 288}, resize::InterpCubic},
     {"LanczosEnlarge", {720, 576}, {1440, 1152}, resize::InterpLanczos},
