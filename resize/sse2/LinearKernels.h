@@ -76,12 +76,6 @@ inline __m128i Taps8uStride3(const std::uint8_t* p) {
     return _mm_unpacklo_epi32(left, right);
 }
 
-// Two pixels' results [a0 a1 a2 - b0 b1 b2 -] as [a0 a1 a2 b0 b1 b2 0 0].
-inline __m128i SixValues(__m128i both) {
-    const __m128i three = _mm_set_epi32(0, 0, 0x0000FFFF, -1);
-    return _mm_or_si128(_mm_and_si128(both, three), _mm_slli_si128(_mm_and_si128(_mm_srli_si128(both, 8), three), 6));
-}
-
 // Four 8u pairs (2 bytes each at the four offsets) as (left, right) 16-bit lanes.
 inline __m128i Pairs8u(const std::uint8_t* row, const std::ptrdiff_t* o) {
     const __m128i bytes = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(Load<std::uint16_t>(row + o[3])),
@@ -134,35 +128,62 @@ inline void HorzLinear8uC4(const std::uint8_t* row, std::int32_t count, const st
     }
 }
 
-// Three channels per pixel: stride 4 reads both whole pixels, stride 3 exactly their six bytes.
-template <int Stride>
-inline void HorzLinear8uC3(const std::uint8_t* row, std::int32_t count, const std::ptrdiff_t* o,
-                           const std::uint16_t* w, std::uint16_t* work) {
-    const auto taps = [&](std::int32_t k) {
-        return Stride == 4 ? Load64(row + o[k]) : Taps8uStride3(row + o[k]);
+// Three channels at stride 4: both whole pixels are read, the fourth result dropped.
+inline void HorzLinear8uC3Stride4(const std::uint8_t* row, std::int32_t count, const std::ptrdiff_t* o,
+                                  const std::uint16_t* w, std::uint16_t* work) {
+    const auto store = [&](std::int32_t k, __m128i values) {
+        Store(work + 3 * k, _mm_cvtsi128_si32(values));
+        Store(work + 3 * k + 2, static_cast<std::uint16_t>(_mm_extract_epi16(values, 2)));
+    };
+    std::int32_t k = 0;
+    for (; k + 2 <= count; k += 2) {
+        const __m128i both = _mm_packs_epi32(Pixel8u(Load64(row + o[k]), w + 2 * k), Pixel8u(Load64(row + o[k + 1]), w + 2 * k + 2));
+        store(k, both);
+        store(k + 1, _mm_srli_si128(both, 8));
+    }
+    if (k < count) {
+        const __m128i a = Pixel8u(Load64(row + o[k]), w + 2 * k);
+        store(k, _mm_packs_epi32(a, a));
+    }
+}
+
+// Three channels at stride 3, exactly the six tap bytes of each pixel: the four bytes at o
+// [l0 l1 l2 r0] and the four at o + 2 shifted down a byte [r0 r1 r2 0], interleaved byte by byte
+// to the pairs (l0, r0) (l1, r1) (l2, r2) (r0, 0), two pixels in one register. Two pixels per
+// iteration, their six values as two overlapping 8-byte stores while a pixel follows (its store
+// overwrites the fourth), as 4- and 2-byte stores at the row's end.
+inline void HorzLinear8uC3Stride3(const std::uint8_t* row, std::int32_t count, const std::ptrdiff_t* o,
+                                  const std::uint16_t* w, std::uint16_t* work) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi32(128);
+    // Both pixels' four channels as 16-bit values [a0 a1 a2 - b0 b1 b2 -].
+    const auto two = [&](std::int32_t k) {
+        const std::uint8_t* p = row + o[k];
+        const std::uint8_t* q = row + o[k + 1];
+        const __m128i left = _mm_unpacklo_epi32(Load32(p), Load32(q));
+        const __m128i right = _mm_srli_epi32(_mm_unpacklo_epi32(Load32(p + 2), Load32(q + 2)), 8);
+        const __m128i pairs = _mm_unpacklo_epi8(left, right);
+        const __m128i weights = Load64(w + 2 * k);
+        const __m128i a = _mm_madd_epi16(_mm_unpacklo_epi8(pairs, zero), _mm_shuffle_epi32(weights, 0x00));
+        const __m128i b = _mm_madd_epi16(_mm_unpackhi_epi8(pairs, zero), _mm_shuffle_epi32(weights, 0x55));
+        return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(a, round), 8), _mm_srai_epi32(_mm_add_epi32(b, round), 8));
     };
     const auto store = [&](std::int32_t k, __m128i values) {
         Store(work + 3 * k, _mm_cvtsi128_si32(values));
         Store(work + 3 * k + 2, static_cast<std::uint16_t>(_mm_extract_epi16(values, 2)));
     };
-    const auto pair = [&](std::int32_t k) {
-        return _mm_packs_epi32(Pixel8u(taps(k), w + 2 * k), Pixel8u(taps(k + 1), w + 2 * k + 2));
-    };
     std::int32_t k = 0;
-    // Four pixels' twelve values as one 16-byte and one 8-byte store.
-    for (; k + 4 <= count; k += 4) {
-        const __m128i first = SixValues(pair(k));
-        const __m128i second = SixValues(pair(k + 2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(work + 3 * k), _mm_or_si128(first, _mm_slli_si128(second, 12)));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(work + 3 * k + 8), _mm_srli_si128(second, 4));
+    for (; k + 3 <= count; k += 2) {
+        const __m128i both = two(k);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(work + 3 * k), both);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(work + 3 * k + 3), _mm_unpackhi_epi64(both, both));
     }
-    for (; k + 2 <= count; k += 2) {
-        const __m128i both = pair(k);
+    if (k + 2 <= count) {
+        const __m128i both = two(k);
         store(k, both);
         store(k + 1, _mm_srli_si128(both, 8));
-    }
-    if (k < count) {
-        const __m128i a = Pixel8u(taps(k), w + 2 * k);
+    } else if (k < count) {
+        const __m128i a = Pixel8u(Taps8uStride3(row + o[k]), w + 2 * k);
         store(k, _mm_packs_epi32(a, a));
     }
 }
@@ -486,7 +507,11 @@ void ResizeHorzLinear(const T* row, std::int32_t count, const std::ptrdiff_t* co
         } else if constexpr (L::channels == 4) {
             HorzLinear8uC4(row, count, columnOffsets, columnWeights, work);
         } else {
-            HorzLinear8uC3<L::pixelStride>(row, count, columnOffsets, columnWeights, work);
+            if constexpr (L::pixelStride == 4) {
+                HorzLinear8uC3Stride4(row, count, columnOffsets, columnWeights, work);
+            } else {
+                HorzLinear8uC3Stride3(row, count, columnOffsets, columnWeights, work);
+            }
         }
     } else {
         if constexpr (L::channels == 1) {
