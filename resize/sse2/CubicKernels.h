@@ -207,24 +207,71 @@ void HorzCubicC1(const T* row, std::int32_t count, const std::ptrdiff_t* o, cons
     }
 }
 
-// Three or four channels, one pixel per step with the channels in the lanes (SSE2 build). At
-// stride 3 each tap pixel's three elements alone are read.
+// Lane J of each coefficient vector repeated over all lanes.
+template <int J>
+inline cubic::Vector LaneOf(const cubic::Vector& k) {
+    constexpr int lane = _MM_SHUFFLE(J, J, J, J);
+    return {_mm_shuffle_ps(k.a, k.a, lane), _mm_shuffle_ps(k.b, k.b, lane), _mm_shuffle_ps(k.c, k.c, lane)};
+}
+
+// The four tap pixels of a column as floats, the channels in the lanes. 8u at stride 3: the
+// twelve tap bytes as one 8-byte and one 4-byte read, the fourth lane of each tap the next
+// pixel's first element (its result is never stored); otherwise each tap pixel's elements alone,
+// three of them read at stride 3.
+template <class T, int S>
+inline void CubicTapPixels(const T* p, __m128 (&taps)[4]) {
+    using namespace cubic;
+    if constexpr (std::is_same_v<T, std::uint8_t> && S == 3) {
+        const std::uint8_t* q = p - 3;
+        std::int64_t first;
+        std::int32_t last;
+        std::memcpy(&first, q, sizeof first);
+        std::memcpy(&last, q + 8, sizeof last);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bytes = _mm_unpacklo_epi64(_mm_cvtsi64_si128(first), _mm_cvtsi32_si128(last));
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 6), zero);
+        taps[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero));
+        taps[1] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_si128(low, 6), zero));
+        taps[2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero));
+        taps[3] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_srli_si128(high, 6), zero));
+    } else {
+        const auto tap = [](const T* at) { return S == 3 ? LoadThree(at) : LoadFour(at); };
+        taps[0] = tap(p - S);
+        taps[1] = tap(p);
+        taps[2] = tap(p + S);
+        taps[3] = tap(p + 2 * S);
+    }
+}
+
+// Three or four channels, one pixel per step with the channels in the lanes (SSE2 build). The
+// coefficients of four pixels are formed in one register (each lane's operations those of the
+// pixel's own), then repeated pixel by pixel.
 template <class T, class L>
 void HorzCubicPixels(const T* row, std::int32_t count, const std::ptrdiff_t* o, const float* fractions,
                      float* work) {
     using namespace cubic;
-    constexpr int s = L::pixelStride;
-    const auto tap = [](const T* p) { return s == 3 ? LoadThree(p) : LoadFour(p); };
-    for (std::int32_t k = 0; k < count; ++k) {
-        const T* p = row + o[k];
-        const Vector c = VectorAt<true>(_mm_set1_ps(fractions[k]));
-        const __m128 v = GroupHorizontal(tap(p - s), tap(p), tap(p + s), tap(p + 2 * s), c);
+    const auto pixel = [&](std::int32_t k, const Vector& c) {
+        __m128 taps[4];
+        CubicTapPixels<T, L::pixelStride>(row + o[k], taps);
+        const __m128 v = GroupHorizontal(taps[0], taps[1], taps[2], taps[3], c);
         if constexpr (L::channels == 4) {
             _mm_store_ps(work + 4 * k, v);
         } else {
             StoreFloatPair(work + 3 * k, v);
             _mm_store_ss(work + 3 * k + 2, _mm_movehl_ps(v, v));
         }
+    };
+    std::int32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const Vector four = VectorAt<true>(_mm_load_ps(fractions + k));
+        pixel(k, LaneOf<0>(four));
+        pixel(k + 1, LaneOf<1>(four));
+        pixel(k + 2, LaneOf<2>(four));
+        pixel(k + 3, LaneOf<3>(four));
+    }
+    for (; k < count; ++k) {
+        pixel(k, VectorAt<true>(_mm_set1_ps(fractions[k])));
     }
 }
 
@@ -291,6 +338,21 @@ void VertCubicRow(T* destination, std::ptrdiff_t count, float t, const float* r0
     std::ptrdiff_t j = 0;
     if (count >= 4) {
         const Vector c = VectorAt<true>(_mm_set1_ps(t));
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            // Sixteen elements a step: the four groups' values narrowed together (the same
+            // saturating packs lane by lane) and stored as 16 bytes.
+            const __m128 bias = _mm_set1_ps(CubicRoundBias);
+            const auto rounded = [&](std::ptrdiff_t at) {
+                const __m128 v = GroupXV(_mm_load_ps(r0 + at), _mm_load_ps(r1 + at), _mm_load_ps(r2 + at),
+                                         _mm_load_ps(r3 + at), c);
+                return _mm_cvtps_epi32(_mm_add_ps(v, bias));
+            };
+            for (; j + 16 <= count; j += 16) {
+                const __m128i low = _mm_packs_epi32(rounded(j), rounded(j + 4));
+                const __m128i high = _mm_packs_epi32(rounded(j + 8), rounded(j + 12));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + j), _mm_packus_epi16(low, high));
+            }
+        }
         for (; j + 4 <= count; j += 4) {
             StoreFour(destination + j, GroupXV(_mm_load_ps(r0 + j), _mm_load_ps(r1 + j), _mm_load_ps(r2 + j),
                                                _mm_load_ps(r3 + j), c));
