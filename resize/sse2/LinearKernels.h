@@ -149,34 +149,58 @@ inline void HorzLinear8uC3Stride4(const std::uint8_t* row, std::int32_t count, c
 
 // Three channels at stride 3, exactly the six tap bytes of each pixel: the four bytes at o
 // [l0 l1 l2 r0] and the four at o + 2 shifted down a byte [r0 r1 r2 0], interleaved byte by byte
-// to the pairs (l0, r0) (l1, r1) (l2, r2) (r0, 0), two pixels in one register. Two pixels per
-// iteration, their six values as two overlapping 8-byte stores while a pixel follows (its store
-// overwrites the fourth), as 4- and 2-byte stores at the row's end.
+// to the pairs (l0, r0) (l1, r1) (l2, r2) (r0, 0). Four pixels per iteration (their weight pairs
+// one aligned load), then two; each pixel's values go out as an 8-byte store while a pixel
+// follows (its store overwrites the fourth), as 4- and 2-byte stores at the row's end.
 inline void HorzLinear8uC3Stride3(const std::uint8_t* row, std::int32_t count, const std::ptrdiff_t* o,
                                   const std::uint16_t* w, std::uint16_t* work) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i round = _mm_set1_epi32(128);
-    // Both pixels' four channels as 16-bit values [a0 a1 a2 - b0 b1 b2 -].
-    const auto two = [&](std::int32_t k) {
+    const auto finish = [&](__m128i sums) { return _mm_srai_epi32(_mm_add_epi32(sums, round), 8); };
+    // Left taps [l0 l1 l2 r0] and right taps shifted in later [- r0 r1 r2] of pixels k and k + 1.
+    const auto taps = [&](std::int32_t k, __m128i& left, __m128i& right) {
         const std::uint8_t* p = row + o[k];
         const std::uint8_t* q = row + o[k + 1];
-        const __m128i left = _mm_unpacklo_epi32(Load32(p), Load32(q));
-        const __m128i right = _mm_srli_epi32(_mm_unpacklo_epi32(Load32(p + 2), Load32(q + 2)), 8);
-        const __m128i pairs = _mm_unpacklo_epi8(left, right);
+        left = _mm_unpacklo_epi32(Load32(p), Load32(q));
+        right = _mm_unpacklo_epi32(Load32(p + 2), Load32(q + 2));
+    };
+    // Both pixels' four channels as 16-bit values [a0 a1 a2 - b0 b1 b2 -].
+    const auto two = [&](std::int32_t k) {
+        __m128i left, right;
+        taps(k, left, right);
+        const __m128i pairs = _mm_unpacklo_epi8(left, _mm_srli_epi32(right, 8));
         const __m128i weights = Load64(w + 2 * k);
         const __m128i a = _mm_madd_epi16(_mm_unpacklo_epi8(pairs, zero), _mm_shuffle_epi32(weights, 0x00));
         const __m128i b = _mm_madd_epi16(_mm_unpackhi_epi8(pairs, zero), _mm_shuffle_epi32(weights, 0x55));
-        return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(a, round), 8), _mm_srai_epi32(_mm_add_epi32(b, round), 8));
+        return _mm_packs_epi32(finish(a), finish(b));
+    };
+    const auto storeOverlapping = [&](std::int32_t k, __m128i both) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(work + 3 * k), both);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(work + 3 * k + 3), _mm_castsi128_ps(both));
     };
     const auto store = [&](std::int32_t k, __m128i values) {
         Store(work + 3 * k, _mm_cvtsi128_si32(values));
         Store(work + 3 * k + 2, static_cast<std::uint16_t>(_mm_extract_epi16(values, 2)));
     };
     std::int32_t k = 0;
+    for (; k + 5 <= count; k += 4) {
+        __m128i left0, right0, left1, right1;
+        taps(k, left0, right0);
+        taps(k + 2, left1, right1);
+        const __m128i left = _mm_unpacklo_epi64(left0, left1);
+        const __m128i right = _mm_srli_epi32(_mm_unpacklo_epi64(right0, right1), 8);
+        const __m128i first = _mm_unpacklo_epi8(left, right);
+        const __m128i second = _mm_unpackhi_epi8(left, right);
+        const __m128i weights = _mm_load_si128(reinterpret_cast<const __m128i*>(w + 2 * k));
+        const __m128i a = _mm_madd_epi16(_mm_unpacklo_epi8(first, zero), _mm_shuffle_epi32(weights, 0x00));
+        const __m128i b = _mm_madd_epi16(_mm_unpackhi_epi8(first, zero), _mm_shuffle_epi32(weights, 0x55));
+        const __m128i c = _mm_madd_epi16(_mm_unpacklo_epi8(second, zero), _mm_shuffle_epi32(weights, 0xAA));
+        const __m128i d = _mm_madd_epi16(_mm_unpackhi_epi8(second, zero), _mm_shuffle_epi32(weights, 0xFF));
+        storeOverlapping(k, _mm_packs_epi32(finish(a), finish(b)));
+        storeOverlapping(k + 2, _mm_packs_epi32(finish(c), finish(d)));
+    }
     for (; k + 3 <= count; k += 2) {
-        const __m128i both = two(k);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(work + 3 * k), both);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(work + 3 * k + 3), _mm_unpackhi_epi64(both, both));
+        storeOverlapping(k, two(k));
     }
     if (k + 2 <= count) {
         const __m128i both = two(k);
