@@ -227,10 +227,30 @@ inline __m128i RowWeights(std::uint16_t a) {
     return _mm_set1_epi32(static_cast<int>(upperShare | (lowerShare << 16)));
 }
 
+// Eight work elements blended by 2a (a below 16384) in 16-bit lanes: work values lie below 2^14,
+// so with d = lower - upper, (upper x (16384 - a) + lower x a + 2^19) >> 20 is exactly
+// (upper + floor(a x d / 2^14) + 32) >> 6, and floor(a x d / 2^14) is the high half of the
+// signed product (2a) x (2d).
+inline __m128i Vertical8uBlend(__m128i upper, __m128i lower, __m128i twiceA) {
+    const __m128i twiceD = _mm_slli_epi16(_mm_sub_epi16(lower, upper), 1);
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(upper, _mm_mulhi_epi16(twiceA, twiceD)), _mm_set1_epi16(32));
+    return _mm_srai_epi16(sum, 6);
+}
+
 inline void VertLinear8u(std::uint8_t* destination, std::ptrdiff_t count, std::uint16_t a,
                          const std::uint16_t* upper, const std::uint16_t* lower) {
     const __m128i weights = RowWeights(a);
     std::ptrdiff_t i = 0;
+    if (a < 16384) {
+        // Sixteen elements a step in 16-bit lanes; the remainder as below.
+        const __m128i twiceA = _mm_set1_epi16(static_cast<short>(2 * a));
+        const auto load = [](const std::uint16_t* at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(at)); };
+        for (; i + 16 <= count; i += 16) {
+            const __m128i low = Vertical8uBlend(load(upper + i), load(lower + i), twiceA);
+            const __m128i high = Vertical8uBlend(load(upper + i + 8), load(lower + i + 8), twiceA);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_packus_epi16(low, high));
+        }
+    }
     for (; i + 8 <= count; i += 8) {
         const __m128i r = Vertical8u(_mm_load_si128(reinterpret_cast<const __m128i*>(upper + i)),
                                      _mm_load_si128(reinterpret_cast<const __m128i*>(lower + i)), weights);
