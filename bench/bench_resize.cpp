@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "resize/ImageResize.h"
 #include "resize/ResizeBuilds.h"
 
@@ -137,6 +139,9 @@ void RegisterAll() {
 // repetitions) by call and build, in microseconds of CPU time.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so a copied or redirected run reads plainly.
+    TableReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
