@@ -26,8 +26,10 @@ bool DemoDevice::Start(const std::filesystem::path& program) {
         error_ = "no pipe for the simulator's output";
         return false;
     }
-    // Quiet: after its port line it prints nothing more into the pipe.
-    std::vector<std::string> args{program.string(), "--demo", "--quiet", "--user", kUser, "--password", kPassword};
+    // Quiet: after its port line it prints nothing more into the pipe. It answers
+    // the device search from this machine (over the loopback only), so the search finds it.
+    std::vector<std::string> args{program.string(), "--demo", "--quiet", "--search",
+                                  "--user", kUser, "--password", kPassword};
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());

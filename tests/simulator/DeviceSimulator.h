@@ -80,7 +80,8 @@ struct DeviceState {
     std::map<std::string, SessionFacts> sessions;  // by session id
     int channel = -1;  // the last CH of /SetChannel.cgi
     int reboots = 0;
-    // The picture colours of /GetColor.cgi and /SetColor.cgi, as the device counts them.
+    // The picture colours of /GetColor.cgi and /SetColor.cgi, as the device counts them
+    // (a recorder keeps them per channel in its live block instead).
     int contrast = 128;
     int brightness = 0;
     int hue = 0;

@@ -1,6 +1,7 @@
 #include "simulator/SearchResponder.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -87,6 +88,20 @@ std::array<std::uint8_t, 76> SearchResponder::SearchReply(const SearchDevice& d)
     return r;
 }
 
+bool IsThisMachine(std::uint32_t address) {
+    if ((ntohl(address) >> 24) == 127)
+        return true;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return false;
+    bool found = false;
+    for (const ifaddrs* i = list; i && !found; i = i->ifa_next)
+        found = i->ifa_addr && i->ifa_addr->sa_family == AF_INET &&
+                reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr == address;
+    ::freeifaddrs(list);
+    return found;
+}
+
 bool SearchResponder::Start() {
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -130,18 +145,18 @@ void SearchResponder::Run(std::stop_token stop) {
         socklen_t length = sizeof from;
         const ssize_t n = ::recvfrom(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT,
                                      reinterpret_cast<sockaddr*>(&from), &length);
-        if (n < 0)
+        if (n < 0 || !IsThisMachine(from.sin_addr.s_addr))
             continue;
         std::vector<std::uint8_t> request(buffer.begin(), buffer.begin() + n);
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(request);
         }
-        Handle(request, from.sin_addr.s_addr);
+        Handle(request);
     }
 }
 
-void SearchResponder::Handle(const std::vector<std::uint8_t>& request, std::uint32_t sender) {
+void SearchResponder::Handle(const std::vector<std::uint8_t>& request) {
     if (request.size() < 76)
         return;
     std::vector<std::array<std::uint8_t, 76>> answers;
@@ -176,8 +191,9 @@ void SearchResponder::Handle(const std::vector<std::uint8_t>& request, std::uint
             }
         }
     }
+    // A search from this machine's own network address is answered over the loopback too.
     for (const auto& answer : answers)
-        Send(answer, sender);
+        Send(answer, htonl(INADDR_LOOPBACK));
 }
 
 void SearchResponder::Send(const std::array<std::uint8_t, 76>& record, std::uint32_t address) {

@@ -1,7 +1,8 @@
 #pragma once
 // The devices' side of the UDP search: listens for AV_SEARCH, AV_SET_IP and
-// AV_RESET records, answers each to the sender's address at the reply port,
-// keeps every request byte for byte and can be told to misbehave.
+// AV_RESET records, answers each at 127.0.0.1's reply port, keeps every
+// request byte for byte and can be told to misbehave. Requests from another
+// host are neither kept nor answered: the simulator never speaks to the network.
 // Records are built here on their own, not with the client's code, so a test
 // compares two independent readings of the layout.
 
@@ -29,6 +30,9 @@ struct SearchDevice {
     bool fixedAddress = false;                 // refuses changes with status 2
     std::optional<std::uint8_t> forcedStatus;  // answers changes with this status
 };
+
+// True for an IPv4 address (network byte order) of this machine: loopback or one of its interfaces'.
+bool IsThisMachine(std::uint32_t address);
 
 struct SearchResponderOptions {
     std::string listenAddress = "127.0.0.1";
@@ -63,7 +67,7 @@ public:
 
 private:
     void Run(std::stop_token stop);
-    void Handle(const std::vector<std::uint8_t>& request, std::uint32_t senderAddress);
+    void Handle(const std::vector<std::uint8_t>& request);
     void Send(const std::array<std::uint8_t, 76>& record, std::uint32_t address);
 
     SearchResponderOptions options_;

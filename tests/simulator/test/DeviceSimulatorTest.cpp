@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "simulator/DemoProfile.h"
 #include "simulator/DeviceSimulator.h"
+#include "simulator/SearchResponder.h"
 
 using namespace std::chrono_literals;
 using devicesim::Bytes;
@@ -215,6 +217,35 @@ TEST_F(SimulatorTest, ChannelAndRebootChangeTheDeviceAndRebootAnswersNothing) {
     EXPECT_TRUE(reboot.closedByDevice);
     EXPECT_EQ(reboot.bytes, "");
     EXPECT_EQ(device.State().reboots, 1);
+}
+
+// A recorder's colour commands read and change the colours of the channel shown where its
+// camera page reads them (the live block), so the colour dialog and the page agree.
+TEST(SimulatorColourTest, ARecordersColoursAreThoseOfTheChannelOnItsCameraPage) {
+    DeviceSimulator device(devicesim::DemoProfile());
+    ASSERT_TRUE(device.Start());
+    const auto send = [&](const std::string& target) { return BodyOf(Exchange(device.Port(), Get(target)).bytes); };
+    send("/Login.cgi?Username=tovik&Password=tovik");
+    EXPECT_EQ(send("/GetColor.cgi?Cookie=5A17C0DE"), "BRI=128;HUE=128;CON=128;");
+    send("/SetChannel.cgi?Cookie=5A17C0DE&CH=3");
+    send("/SetColor.cgi?Cookie=5A17C0DE&CON=90&BRI=10&HUE=200");
+    EXPECT_EQ(send("/GetColor.cgi?Cookie=5A17C0DE"), "BRI=10;HUE=200;CON=90;");
+    const Bytes live = device.Profile().Block(13);
+    EXPECT_EQ(live[4 + 2], 10);
+    EXPECT_EQ(live[20 + 2], 90);
+    EXPECT_EQ(live[36 + 2], 200);
+    EXPECT_EQ(live[4], 128);  // channel 1 keeps its own
+    send("/SetChannel.cgi?Cookie=5A17C0DE&CH=0");  // the multi-channel view: channel 1's
+    EXPECT_EQ(send("/GetColor.cgi?Cookie=5A17C0DE"), "BRI=128;HUE=128;CON=128;");
+}
+
+// The search responder answers (over the loopback) only what comes from this machine: its
+// loopback and its own interfaces' addresses; a search from another host goes unanswered.
+TEST(SimulatorSearchTest, OnlyThisMachinesAddressesAreAnswered) {
+    EXPECT_TRUE(devicesim::IsThisMachine(::inet_addr("127.0.0.1")));
+    EXPECT_TRUE(devicesim::IsThisMachine(::inet_addr("127.1.2.3")));
+    EXPECT_FALSE(devicesim::IsThisMachine(::inet_addr("192.0.2.1")));  // an address kept for documentation
+    EXPECT_FALSE(devicesim::IsThisMachine(::inet_addr("255.255.255.255")));
 }
 
 TEST_F(SimulatorTest, EveryDevicePathAnswersAndOthersAre404) {
