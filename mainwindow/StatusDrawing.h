@@ -25,7 +25,7 @@ struct StatusFacts {
     std::string statusText;
     std::string extraStatus;  // the display's "HU: " text
     std::string alarmText;
-    int channel = 0;          // the frame-header parser's channel number
+    int channel = 0;          // the channel the frames carry, counted from 1 as the channel bar counts
     bool dvrFamily = false;
     std::string deviceName;
     std::string serverName;

@@ -376,7 +376,8 @@ mainwindow::StatusFacts CTavrinDlg::StatusFactsNow() const {
     facts.statusText = m_strStatusText.toStdString();
     facts.extraStatus = m_app.m_strSensorText.Get();
     facts.alarmText = m_app.m_strAlarmChannel.Get();
-    facts.channel = m_app.CRTPHeader.LastHeader().byChannel;
+    // The header counts channels from 0 (channel 16 is 15 in its four bits).
+    facts.channel = m_app.CRTPHeader.LastHeader().byChannel + 1;
     facts.dvrFamily = IsDvrFamily(m_app.str_ProductID.Get());
     facts.deviceName = m_app.str_DeviceName.Get();
     facts.serverName = m_app.CSettingINI.m_strServerName.Get();

@@ -31,7 +31,9 @@
 #include "gui/VtxButton.h"
 #include "mainwindow/gui/SensorModeToolBar.h"
 #include "mainwindow/gui/TavrinDlg.h"
+#include "simulator/DemoProfile.h"
 #include "simulator/DeviceSimulator.h"
+#include "simulator/TestPattern.h"
 #include "simulator/VideoStream.h"
 
 using session::AppData;
@@ -68,6 +70,9 @@ platform::Timing ShortTiming() {
 // streams a quadrant picture at 25 frames a second.
 class MainRoadTest : public ::testing::Test {
 protected:
+    explicit MainRoadTest(devicesim::DeviceProfile profile = devicesim::DeviceProfile::ForProduct("R47T"))
+        : device(std::move(profile)) {}
+
     void SetUp() override {
         ::setenv("QUENLO_HOME", folder.path().c_str(), 1);
         platform::SetShippedFolders(std::vector<std::filesystem::path>{});  // the program folder alone
@@ -119,8 +124,17 @@ protected:
         return arrived;
     }
 
+    // The number right of the channel icon (L77 + 4, L76 + 2); "none" while none is drawn.
+    static std::string ChannelShown(CTavrinDlg& window, CTavrinApp& app) {
+        const auto& row = mainwindow::LayoutRow(app.Data()->w_VideoLayout.load());
+        for (const mainwindow::DrawnText& text : window.StatusDrawn().texts)
+            if (text.x == row[mainwindow::kChannelIcon + 2] + 4 && text.y == row[mainwindow::kChannelIcon + 1] + 2)
+                return text.text;
+        return "none";
+    }
+
     testutil::TempFolder folder;
-    devicesim::DeviceSimulator device{devicesim::DeviceProfile::ForProduct("R47T")};
+    devicesim::DeviceSimulator device;
     devicesim::VideoStream stream{device};
     fakes::RecordingUiPort startupUi;
     session::TavrinAppOptions options;
@@ -508,14 +522,7 @@ TEST_F(MainRoadTest, EachNewPictureFormatReLaysTheWindowOutOnce) {
 TEST_F(MainRoadTest, TheStatusLinesChannelNumberFollowsTheChannelBar) {
     RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp& app) {
         ASSERT_TRUE(WaitForNewPicture(window));
-        const auto& row = mainwindow::LayoutRow(app.Data()->w_VideoLayout.load());
-        // The number's place: right of the channel icon (L77 + 4, L76 + 2).
-        const auto channelShown = [&]() -> std::string {
-            for (const mainwindow::DrawnText& text : window.StatusDrawn().texts)
-                if (text.x == row[mainwindow::kChannelIcon + 2] + 4 && text.y == row[mainwindow::kChannelIcon + 1] + 2)
-                    return text.text;
-            return "none";
-        };
+        const auto channelShown = [&] { return ChannelShown(window, app); };
         for (const std::uint8_t channel : {std::uint8_t{2}, std::uint8_t{1}}) {
             window.Button(static_cast<std::uint16_t>(8410 + channel))->click();
             ASSERT_TRUE(testutil::WaitWithEvents(
@@ -527,6 +534,44 @@ TEST_F(MainRoadTest, TheStatusLinesChannelNumberFollowsTheChannelBar) {
             if (const char* keep = std::getenv("QUENLO_TEST_SCREENSHOTS"); keep && *keep)
                 window.grab().save(QString::fromUtf8(keep) + QString("/status-channel-%1.png").arg(channel));
         }
+    });
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// The demo's 16-channel recorder, each channel's pictures carrying its number.
+class DemoRoadTest : public MainRoadTest {
+protected:
+    DemoRoadTest() : MainRoadTest(devicesim::DemoProfile()) {}
+    void SetUp() override {
+        MainRoadTest::SetUp();
+        stream.SetChannelPictures([this](int channel, bool reduced) {
+            const auto size = devicesim::StandardPictureSize(device.Profile(), reduced);
+            return devicesim::ChannelPictures(channel, size.width, size.height);
+        });
+    }
+};
+
+// Channel 16 is 15 in the header's four bits; the status line says 16, as the bar does.
+TEST_F(DemoRoadTest, ChannelSixteenIsShownAsSixteen) {
+    RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp& app) {
+        ASSERT_TRUE(WaitForNewPicture(window));
+        const auto channelShown = [&] { return ChannelShown(window, app); };
+        EXPECT_TRUE(testutil::WaitWithEvents([&] { return channelShown() == "1"; }, kPatienceMs)) << channelShown();
+        EXPECT_EQ(app.Data()->ChannelButtonBar.CurrentChannel(), 1);
+        window.Button(8426)->click();
+        ASSERT_TRUE(testutil::WaitWithEvents([&] { return app.Data()->ChannelButtonBar.CurrentChannel() == 16; },
+                                             kPatienceMs));
+        ASSERT_EQ(device.RequestsFor("/SetChannel.cgi").back().Param("CH"), "16");
+        EXPECT_TRUE(testutil::WaitWithEvents([&] { return channelShown() == "16"; }, kPatienceMs))
+            << channelShown() << " in " << window.StatusText().toStdString();
+        const char* keep = std::getenv("QUENLO_TEST_SCREENSHOTS");
+        if (keep && *keep)
+            window.grab().save(QString::fromUtf8(keep) + "/demo-channel-16.png");
+        window.Button(8410)->click();  // the recorder's own view: four numbered quarters
+        ASSERT_TRUE(testutil::WaitWithEvents([&] { return app.Data()->ChannelButtonBar.CurrentChannel() == 0; },
+                                             kPatienceMs));
+        if (keep && *keep && WaitForNewPicture(window))
+            window.grab().save(QString::fromUtf8(keep) + "/demo-channel-view.png");
     });
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The simulator's own live picture: a bright bar moving across a grey field.
+// The simulator's own live picture: a bright bar moving across a grey field,
+// with the channel's number drawn large on it, so a switch shows at once.
 
 #include <vector>
 
@@ -9,6 +10,10 @@ namespace devicesim {
 
 // One JPEG per bar position, 352 x 288 unless another size is given.
 std::vector<Bytes> MovingBarPictures(int width = 352, int height = 288);
+
+// The moving bar with the channel's number (1-16) across the middle; channel 0,
+// the recorder's multi-channel view, is four quarters numbered 1 to 4.
+std::vector<Bytes> ChannelPictures(int channel, int width = 352, int height = 288);
 
 struct PictureSize {
     int width = 0;

@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 
 #include <deque>
+#include <map>
 #include <optional>
+#include <utility>
 #include <string_view>
 
 namespace devicesim {
@@ -55,6 +57,8 @@ struct VideoStream::Shared {
     mutable std::condition_variable changed;
     std::vector<Bytes> pictures{FillerPicture(64)};
     std::vector<Bytes> reducedPictures;
+    ChannelPictureMaker makeChannelPictures;
+    std::map<std::pair<int, bool>, std::vector<Bytes>> channelPictures;  // by CH and reduced, once made
     int framesPerSecond = 25;
     FrameHeaderValues fields;
     struct ScriptEntry {
@@ -75,6 +79,18 @@ struct VideoStream::Shared {
             if (n >= e->first && n <= e->last)
                 return e->fields;
         return fields;
+    }
+    // The pictures of the CH shown, under the lock.
+    const std::vector<Bytes>& PicturesOf(int channel, bool reduced) {
+        if (makeChannelPictures) {
+            auto& made = channelPictures[{channel, reduced}];
+            if (made.empty())
+                for (const Bytes& jpeg : makeChannelPictures(channel, reduced))
+                    made.push_back(DevicePicture(jpeg));
+            if (!made.empty())
+                return made;
+        }
+        return reduced && !reducedPictures.empty() ? reducedPictures : pictures;
     }
 };
 
@@ -146,12 +162,12 @@ void VideoStream::Shared::Serve(DeviceSimulator& device, const Request& request,
                 header.sensorMode = sensor;
             if (retr)
                 header.retr = static_cast<std::uint8_t>(*retr);
-            // CH 0 is the multi-channel view, CH k the view of channel k - 1;
-            // the frame's channel number is the shown channel as CH numbers it.
+            // CH 0 is the multi-channel view, CH k the view of channel k - 1. The
+            // header counts channels from 0, in 4 bits: channel 16 is 15.
             if (shownChannel >= 0) {
                 header.multiView = shownChannel == 0;
                 header.viewChannel = static_cast<std::uint8_t>(shownChannel == 0 ? 0 : shownChannel - 1);
-                header.channel = static_cast<std::uint8_t>(shownChannel);
+                header.channel = header.viewChannel;
             }
             segment = segmentSize;
             if (framesPerSecond > 0)
@@ -178,7 +194,8 @@ void VideoStream::Shared::Serve(DeviceSimulator& device, const Request& request,
             }
             if (!end) {
                 header.streamTime = static_cast<std::uint32_t>(framesSent + 1);
-                const auto& set = reduced && !reducedPictures.empty() ? reducedPictures : pictures;
+                // Before any /SetChannel.cgi the device shows channel 1.
+                const auto& set = PicturesOf(shownChannel < 0 ? 1 : shownChannel, reduced);
                 const Bytes frame = Frame(header, set[n % set.size()], layout);
                 bytes.insert(bytes.end(), frame.begin(), frame.end());
             }
@@ -228,6 +245,12 @@ void VideoStream::SetPictures(std::vector<Bytes> jpegs) {
         shared_->pictures.push_back(DevicePicture(jpeg));
     if (shared_->pictures.empty())
         shared_->pictures.push_back(FillerPicture(64));
+}
+
+void VideoStream::SetChannelPictures(ChannelPictureMaker make) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->makeChannelPictures = std::move(make);
+    shared_->channelPictures.clear();
 }
 
 void VideoStream::SetFrameRate(int framesPerSecond) {

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,6 +47,8 @@ struct StreamFault {
     static StreamFault Close() { return {Kind::Close, {}, 0}; }
 };
 
+using ChannelPictureMaker = std::function<std::vector<Bytes>(int channel, bool reduced)>;
+
 class VideoStream {
 public:
     // Takes over /Getvideo.cgi on the device; one stream per connection.
@@ -56,6 +59,10 @@ public:
     // The pictures sent while the device's resolution is reduced (RES=1 of
     // /Setresolution.cgi); without them the pictures above serve both.
     void SetReducedPictures(std::vector<Bytes> jpegs);
+    // The pictures of each channel as CH numbers it (0 the multi-channel view),
+    // full or reduced, made when the channel is first shown; where it makes
+    // none, the pictures above are sent.
+    void SetChannelPictures(ChannelPictureMaker make);
     // Frames a second; 0 sends as fast as the client reads.
     void SetFrameRate(int framesPerSecond);
     // Fields every frame header carries from now on (alarm, motion, video loss,

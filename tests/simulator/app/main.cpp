@@ -12,7 +12,7 @@
 // client's server at 127.0.0.1 and its web port at the printed port; the
 // default account is the client's own. Every request line is printed as it
 // arrives (--quiet stops that). The live stream shows a moving test picture
-// at --fps frames a second (25 unless given). Ctrl+C ends it.
+// with the channel's number at --fps frames a second (25 unless given). Ctrl+C ends it.
 //
 // --demo starts from the demo device (the client's --demo run uses it); the
 // other options change it or, without --demo, the product's test profile.
@@ -20,6 +20,7 @@
 // --search also answers the client's device search (UDP port 7777, answers to
 // port 3332) as one device at 127.0.0.1 with the first listening port as its
 // web port, so choosing it in the search fills the login with this simulator.
+// Only searches from this machine are answered, and only over the loopback.
 
 #include <csignal>
 #include <cstdio>
@@ -51,7 +52,7 @@ constexpr char kUsage[] =
     "--port it takes a free port and prints it, with the account it accepts;\n"
     "point the client's server at 127.0.0.1 and its web port at that port.\n"
     "Every request line is printed as it arrives (--quiet stops that). --search\n"
-    "also answers the client's device search. Ctrl+C ends it.\n"
+    "also answers the client's device search from this machine. Ctrl+C ends it.\n"
     "\n"
     "--demo      the device of quenlo --demo: a 16-channel DVR (R41T, firmware\n"
     "            1060, --multich 1) with readable settings, three accounts, a\n"
@@ -157,11 +158,13 @@ int main(int argc, char** argv) {
 
     devicesim::DeviceSimulator simulator(profile);
     devicesim::VideoStream stream(simulator);
-    // The picture of the device's standard, full and reduced by its resolution setting.
+    // Each channel's picture of the device's standard, full and reduced by its resolution setting.
     const auto full = devicesim::StandardPictureSize(profile, false);
     const auto reduced = devicesim::StandardPictureSize(profile, true);
-    stream.SetPictures(devicesim::MovingBarPictures(full.width, full.height));
-    stream.SetReducedPictures(devicesim::MovingBarPictures(reduced.width, reduced.height));
+    stream.SetChannelPictures([full, reduced](int channel, bool isReduced) {
+        const auto size = isReduced ? reduced : full;
+        return devicesim::ChannelPictures(channel, size.width, size.height);
+    });
     stream.SetFrameRate(framesPerSecond);
     devicesim::NetworkBackupService backup(simulator);  // serves backup downloads
     devicesim::FirmwareReceiver firmware(simulator);  // takes firmware upgrades (after the stream: it keeps it)
@@ -192,10 +195,10 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < device.mac.size() && 2 * i + 1 < profile.macAddress.size(); ++i)
             device.mac[i] = static_cast<std::uint8_t>(std::strtoul(profile.macAddress.substr(2 * i, 2).c_str(), nullptr, 16));
         responder.AddDevice(device);
-        if (responder.Start())
-            std::printf("devicesim: answering the device search on UDP port 7777\n");
-        else
+        if (!responder.Start())
             std::fprintf(stderr, "devicesim: cannot listen for the device search on UDP port 7777\n");
+        else if (!quiet)
+            std::printf("devicesim: answering the device search on UDP port 7777\n");
         std::fflush(stdout);
     }
 
