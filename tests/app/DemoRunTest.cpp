@@ -32,6 +32,7 @@
 #include "recording/gui/BackupProgressDialog.h"
 #include "recording/gui/DownloadFilePage.h"
 #include "recording/netbackup/BackupBlock.h"
+#include "recording/player/UnixPlayerLink.h"
 #include "session/AppData.h"
 #include "session/gui/LoginDialog.h"
 #include "support/ChildWidget.h"
@@ -79,7 +80,7 @@ class DemoRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"HOME", "TMPDIR", "QUENLO_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                 "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+                                 "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
             const char* value = std::getenv(name);
             saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
             ::unsetenv(name);
@@ -103,7 +104,8 @@ protected:
         }
     }
 
-    testutil::TempFolder folder;
+    // Short: the player's socket lies in the demo folder inside it.
+    testutil::TempFolder folder{testutil::TempFolder::ShortName{}};
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
@@ -160,6 +162,11 @@ TEST_F(DemoRunTest, ASnapshotARecordingAndABackupLeaveTheHomeFolderAsItWas) {
         options.mainWindowCreated = [&](session::CTavrinDlg& window) {
             QTimer::singleShot(0, &window, [&] {
                 session::AppData& app = *running->Data();
+                // Without XDG_RUNTIME_DIR the player's socket lies in the demo's folder too.
+                const auto* link = dynamic_cast<const recording::UnixPlayerLink*>(app.PlayerLink.get());
+                EXPECT_TRUE(link && link->Address().string().starts_with(demoFolder.string() + "/"))
+                    << (link ? link->Address() : fs::path());
+                EXPECT_TRUE(link && fs::exists(link->Address()));
                 quint64 shown = 0;
                 QObject::connect(&window, &session::CTavrinDlg::pictureShown, &window,
                                  [&](quint64 sequence) { shown = sequence; });

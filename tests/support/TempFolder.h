@@ -2,6 +2,7 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +15,16 @@ namespace testutil {
 
 class TempFolder {
 public:
+    // A short name ("q-" and six letters) for a folder that will hold sockets,
+    // whose addresses have room for 107 bytes.
+    struct ShortName {};
+
+    explicit TempFolder(ShortName) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "q-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            ADD_FAILURE() << "no temporary folder " << pattern;
+        path_ = pattern;
+    }
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
