@@ -37,8 +37,11 @@ bool DemoDevice::Start(const std::filesystem::path& program) {
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
-        // The simulator ends with the client, however the client ends.
+        // The simulator ends with the client, however the client ends. In a
+        // group of its own, a Ctrl+C at the terminal reaches the client alone,
+        // which ends the simulator after its own close.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::setpgid(0, 0);
         if (::getppid() != parent)
             ::_exit(1);
         ::dup2(pipeEnds[1], STDOUT_FILENO);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/DemoRun.h"
+#include "app/EndSignals.h"
 #include "app/TavrinApp.h"
 #include "platform/ProgramFolder.h"
 
@@ -27,6 +28,9 @@ constexpr char kUsage[] =
     "           recordings and backups in a temporary folder, removed at its end,\n"
     "           and changes none of your files\n"
     "  --help   print this text\n"
+    "\n"
+    "SIGINT (Ctrl+C), SIGTERM and SIGHUP end the run as closing its windows does;\n"
+    "a second one ends it at once.\n"
     "\n"
     "Files: $QUENLO_HOME when set; else the program's folder when it is writable\n"
     "and holds Setting.ini; else $XDG_DATA_HOME/quenlo (~/.local/share/quenlo).\n";
@@ -60,6 +64,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // First, so a signal while the simulator starts ends the run in order too.
+    const quenlo::EndSignals endSignals;
     // Before the application object: the demo's folders replace $HOME and the
     // XDG folders, which Qt reads once.
     quenlo::DemoRun demoRun;
@@ -75,13 +81,18 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("quenlo");
+    {
+        QApplication application(argc, argv);
+        QApplication::setApplicationName("quenlo");
+        const quenlo::EndSignalWatch watch(endSignals);
 
-    session::TavrinAppOptions options;
-    if (demo)
-        demoRun.PrefillLogin(options);
+        session::TavrinAppOptions options;
+        if (demo)
+            demoRun.PrefillLogin(options);
 
-    session::CTavrinApp app(std::move(options));
-    return app.Run();
+        session::CTavrinApp app(std::move(options));
+        app.Run();
+    }
+    // A run a signal ended says so, as the shell's 128 + its number.
+    return quenlo::EndSignals::Received() ? 128 + quenlo::EndSignals::Received() : 0;
 }

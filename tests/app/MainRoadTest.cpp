@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +30,7 @@
 #include "support/TempFolder.h"
 #include "support/WaitWithEvents.h"
 #include "session/gui/LoginDialog.h"
+#include "app/EndSignals.h"
 #include "app/TavrinApp.h"
 #include "gui/VtxButton.h"
 #include "mainwindow/gui/SensorModeToolBar.h"
@@ -267,6 +271,42 @@ TEST_F(MainRoadTest, TheWindowManagersCloseTakesTheOrderlyPath) {
     });
     EXPECT_EQ(end, StartupEnd::MainWindowClosed);
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "Setting.ini"));
+}
+
+// SIGTERM while a message box stands over the window and a manual recording
+// runs: the box closes, then the window as its close button closes it (the
+// recording ends, the settings are saved).
+TEST_F(MainRoadTest, SigtermClosesTheOpenWindowsAsTheirCloseButtonsDo) {
+    const quenlo::EndSignals endSignals;
+    ASSERT_TRUE(endSignals.Installed());
+    const quenlo::EndSignalWatch watch(endSignals);
+    bool boxEnded = false;
+    bool recordingEnded = false;
+    const StartupEnd end = RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp& app) {
+        AppData& data = *app.Data();
+        data.CSettingINI.m_strRecordPath.Set(folder.path().string());
+        ASSERT_TRUE(WaitForNewPicture(window));
+        window.OnRecordButton();
+        ASSERT_TRUE(testutil::WaitWithEvents([&] { return data.CUserRecord().IsRecording(); }, kPatienceMs));
+        QTimer::singleShot(0, &window, [&] {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("quenlo"), QStringLiteral("?"), QMessageBox::Ok,
+                            &window);
+            QTimer::singleShot(0, &box, [] { ::raise(SIGTERM); });
+            box.exec();
+            boxEnded = true;
+        });
+        EXPECT_TRUE(testutil::WaitWithEvents([&] { return boxEnded && !window.isVisible(); }, kPatienceMs));
+        recordingEnded = !data.CUserRecord().IsRecording();
+    });
+    EXPECT_EQ(quenlo::EndSignals::Received(), SIGTERM);
+    EXPECT_EQ(end, StartupEnd::MainWindowClosed);
+    EXPECT_TRUE(boxEnded);
+    EXPECT_TRUE(recordingEnded);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Setting.ini"));
+    bool recorded = false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        recorded |= entry.path().extension() == ".kfr" && entry.file_size() > 0;
+    EXPECT_TRUE(recorded);
 }
 
 TEST_F(MainRoadTest, DroppedStreamsLogInAgainAndLeaveNoDescriptorOrThreadBehind) {

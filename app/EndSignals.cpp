@@ -1,0 +1,112 @@
+#include "app/EndSignals.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace quenlo {
+
+namespace {
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Touched by the handler: a lock-free atomic and a descriptor set before the
+// handlers are.
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> g_received{0};
+int g_pipe[2] = {-1, -1};
+
+extern "C" void OnEndSignal(int signal) {
+    int none = 0;
+    if (!g_received.compare_exchange_strong(none, signal)) {
+        // The run is ending already: end now. The signal stays blocked until
+        // the handler returns, then its default ends the process.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    const int saved = errno;
+    const char number = static_cast<char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
+    errno = saved;
+}
+
+void DefaultHandling() {
+    for (int signal : kEndSignals)
+        ::signal(signal, SIG_DFL);
+}
+
+}  // namespace
+
+EndSignals::EndSignals() {
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    g_received = 0;
+    struct sigaction action {};
+    action.sa_handler = OnEndSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kEndSignals)
+        if (::sigaction(signal, &action, nullptr) != 0) {
+            DefaultHandling();
+            return;
+        }
+    installed_ = true;
+}
+
+EndSignals::~EndSignals() {
+    if (g_pipe[0] < 0)
+        return;
+    if (installed_)
+        DefaultHandling();
+    ::close(g_pipe[0]);
+    ::close(g_pipe[1]);
+    g_pipe[0] = g_pipe[1] = -1;
+}
+
+int EndSignals::Fd() const { return installed_ ? g_pipe[0] : -1; }
+
+int EndSignals::Received() { return g_received.load(); }
+
+EndSignalWatch::EndSignalWatch(const EndSignals& endSignals) {
+    closer_.setInterval(100);
+    QObject::connect(&closer_, &QTimer::timeout, &closer_, [this] { CloseTopWindow(); });
+    if (endSignals.Fd() < 0)
+        return;
+    notifier_ = std::make_unique<QSocketNotifier>(endSignals.Fd(), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this, fd = endSignals.Fd()] {
+        char number = 0;
+        while (::read(fd, &number, 1) > 0) {
+        }
+        notifier_->setEnabled(false);
+        CloseTopWindow();
+        closer_.start();  // on until the run ends: every window that opens meanwhile closes too
+    });
+}
+
+void EndSignalWatch::CloseTopWindow() {
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top)
+        return;  // between windows: the next one closes when it opens
+    auto* dialog = qobject_cast<QDialog*>(top);
+    if (top != closing_) {
+        closing_ = top;
+        askedAt_ = std::chrono::steady_clock::now();
+        if (dialog)
+            dialog->reject();
+        else
+            top->close();
+        return;
+    }
+    // One whose cancel goes on in the background (a request to the device) gets time for it.
+    if (dialog && std::chrono::steady_clock::now() - askedAt_ >= kPatience)
+        dialog->done(QDialog::Rejected);
+}
+
+}  // namespace quenlo

@@ -1,0 +1,246 @@
+// A run ended by a signal: `quenlo --demo` as a user starts it from a terminal,
+// with a home folder of its own, ended by SIGINT (Ctrl+C), SIGTERM or SIGHUP,
+// leaves no demo folder, no player socket and no simulator behind, and the
+// home folder as it was; a second signal ends the process at once.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/EndSignals.h"
+#include "platform/AtomicFile.h"
+#include "platform/ProgramFolder.h"
+#include "support/TempFolder.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(10);
+
+// Every file and folder under `root`, files with their bytes.
+std::map<std::string, std::string> Contents(const fs::path& root) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string bytes = "folder";
+        if (entry.is_regular_file()) {
+            EXPECT_TRUE(platform::ReadWholeFile(entry.path(), bytes));
+        }
+        contents[fs::relative(entry.path(), root).string()] = bytes;
+    }
+    return contents;
+}
+
+// Polls `done` until it holds or the patience runs out.
+template <typename Done>
+bool WaitFor(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (name) state ppid ...; the name may hold blanks and brackets.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        if (rest >> state >> ppid && ppid == parent)
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
+// Whether `pid` is a living devicesim (not a zombie, not a reused number).
+bool SimulatorAlive(pid_t pid) {
+    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string command;
+    std::getline(cmdline, command, '\0');
+    return command.find("devicesim") != std::string::npos;
+}
+
+class EndedDemoRunTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        fs::create_directories(folder.path() / "home" / ".config");
+        folder.Write("home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+        fs::create_directories(folder.path() / "home" / "Desktop");
+        folder.Write("home/Desktop/notes.txt", "mine\n");
+        fs::create_directories(folder.path() / "tmp");
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0)
+            ::close(output_);
+    }
+
+    // Starts quenlo --demo offscreen with the home and temporary folder of the
+    // test and nothing of the user's own; true once it said where its files are.
+    bool Start() {
+        std::vector<std::string> variables{"HOME=" + (folder.path() / "home").string(),
+                                           "TMPDIR=" + (folder.path() / "tmp").string(), "QT_QPA_PLATFORM=offscreen"};
+        for (char** v = environ; *v; ++v) {
+            const std::string variable = *v;
+            const std::string name = variable.substr(0, variable.find('='));
+            if (name != "HOME" && name != "TMPDIR" && name != "QUENLO_HOME" && name != "DISPLAY" &&
+                name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && !name.starts_with("XDG_"))
+                variables.push_back(variable);
+        }
+        std::vector<char*> envp;
+        for (auto& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        std::string program = (platform::ExecutableFolder() / "quenlo").string();
+        std::string demo = "--demo";
+        char* argv[] = {program.data(), demo.data(), nullptr};
+
+        int pipeEnds[2];
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeEnds[1]);
+        output_ = pipeEnds[0];
+        if (spawned != 0) {
+            pid_ = -1;
+            ADD_FAILURE() << "cannot start " << program;
+            return false;
+        }
+        // "… this run's files are in FOLDER and go when it ends"
+        const std::string before = "files are in ", after = " and go when it ends";
+        std::string said;
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd readable{output_, POLLIN, 0};
+            if (::poll(&readable, 1, 100) <= 0)
+                continue;
+            char buffer[512];
+            const ssize_t got = ::read(output_, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            said.append(buffer, static_cast<std::size_t>(got));
+            const auto at = said.find(before), end = said.find(after);
+            if (at != std::string::npos && end != std::string::npos) {
+                demoFolder = said.substr(at + before.size(), end - at - before.size());
+                return true;
+            }
+        }
+        ADD_FAILURE() << "quenlo --demo said: " << said;
+        return false;
+    }
+
+    // The exit status once it ended; nullopt when it is still running after the patience.
+    std::optional<int> WaitForEnd() {
+        int status = 0;
+        if (!WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }))
+            return std::nullopt;
+        pid_ = -1;
+        return status;
+    }
+
+    std::optional<fs::path> Socket() const {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(demoFolder, ec))
+            if (entry.path().filename().string().starts_with("quenlo-player-") && entry.is_socket())
+                return entry.path();
+        return std::nullopt;
+    }
+
+    // Short: the player's socket lies in the demo folder inside it.
+    testutil::TempFolder folder{testutil::TempFolder::ShortName{}};
+    pid_t pid_ = -1;
+    int output_ = -1;
+    fs::path demoFolder;
+};
+
+TEST_P(EndedDemoRunTest, LeavesNoDemoFolderSocketOrSimulatorAndTheHomeAsItWas) {
+    const int signal = GetParam();
+    const auto home = Contents(folder.path() / "home");
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(demoFolder.string().starts_with((folder.path() / "tmp").string() + "/")) << demoFolder;
+    // The player's socket, made at start-up, lies in the demo folder (no XDG_RUNTIME_DIR here).
+    std::optional<fs::path> socket;
+    ASSERT_TRUE(WaitFor([&] { return (socket = Socket()).has_value(); })) << "no player socket in " << demoFolder;
+    std::vector<pid_t> simulators = ChildrenOf(pid_);
+    std::erase_if(simulators, [](pid_t pid) { return !SimulatorAlive(pid); });
+    ASSERT_EQ(simulators.size(), 1u);
+
+    ASSERT_EQ(::kill(pid_, signal), 0);
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after " << strsignal(signal);
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + signal);
+    EXPECT_FALSE(fs::exists(*socket)) << *socket;
+    EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+    EXPECT_FALSE(SimulatorAlive(simulators[0]));
+    EXPECT_EQ(Contents(folder.path() / "home"), home);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedDemoRunTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+// The first signal is only noted (the windows close on the GUI thread); a
+// second, while that runs, ends the process as the signal's default does.
+TEST(EndSignalsDeathTest, ASecondSignalEndsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const quenlo::EndSignals endSignals;
+            if (!endSignals.Installed())
+                std::_Exit(3);
+            ::raise(SIGTERM);
+            char number = 0;
+            if (::read(endSignals.Fd(), &number, 1) != 1 || number != SIGTERM ||
+                quenlo::EndSignals::Received() != SIGTERM)
+                std::_Exit(4);
+            std::fputs("noted the first\n", stderr);
+            ::raise(SIGTERM);
+            std::_Exit(5);
+        },
+        ::testing::KilledBySignal(SIGTERM), "noted the first");
+}
+
+}  // namespace
