@@ -21,6 +21,7 @@
 #include "support/ChildWidget.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
+#include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 #include "support/WaitWithEvents.h"
 
@@ -68,6 +69,7 @@ TEST(MotionAreaDialog, StandsWhereItsTemplatePutsItWithNothingCut) {
 
 TEST(MotionAreaDialog, ShowsTheDoubledPictureAtDisplaySizeAndEditsTheMask) {
     EditorRun run;
+    const testutil::TempFolder folder;
     testutil::FakeFrameDisplay display(run.app, testpictures::QuadrantPicture(640, 456), 640, 456);
     const DetectionRow row = SampleRow();
     MotionAreaDialog editor(run.app, row, QStringLiteral(" 3"));
@@ -121,7 +123,7 @@ TEST(MotionAreaDialog, ShowsTheDoubledPictureAtDisplaySizeAndEditsTheMask) {
                                         : (c < 8 ? testpictures::kBottomLeft : testpictures::kBottomRight);
             EXPECT_EQ(grab.pixelColor(cell + QPoint(10, 9)), Screen(TintRemoved(Colour(quadrant)))) << c << "," << r;
         }
-    grab.save(QStringLiteral("/tmp/motion-area-editor.png"));
+    grab.save(QString::fromStdString((folder.path() / "motion-area-editor.png").string()));
     editor.accept();
     EXPECT_FALSE(editor.FeedRunning());
 }

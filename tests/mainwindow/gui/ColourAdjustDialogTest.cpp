@@ -244,7 +244,7 @@ TEST_F(ColourAdjustDialogTest, TheSkinsPicturesSitAtTheirRectanglesAroundTheGrey
     WriteSkin();
     ColourAdjustDialog& d = Open("R47T", {90, 0, 200});
     const QImage shot = d.grab().toImage();
-    shot.save("/tmp/quenlo-colour-dialog-skinned.png");
+    shot.save(QString::fromStdString((folder.path() / "colour-dialog-skinned.png").string()));
     ASSERT_EQ(shot.size(), QSize(304, 196));
     for (std::size_t i = 0; i < ColourAdjustDialog::kPieces.size(); ++i) {
         const QRect& rect = ColourAdjustDialog::kPieces[i].rect;
@@ -274,7 +274,7 @@ TEST_F(ColourAdjustDialogTest, StandsWhereItsTableInPixelsPutsItWithoutTickMarks
 TEST_F(ColourAdjustDialogTest, WithoutPicturesTheSameLayoutIsDrawn) {
     ColourAdjustDialog& d = Open("R41T", {90, 0, 200});
     const QImage shot = d.grab().toImage();
-    shot.save("/tmp/quenlo-colour-dialog-drawn.png");
+    shot.save(QString::fromStdString((folder.path() / "colour-dialog-drawn.png").string()));
     EXPECT_EQ(shot.pixelColor(150, 10), QColor(0, 20, 255));   // the title band
     EXPECT_EQ(shot.pixelColor(150, 40), QColor(221, 221, 221));  // the body
     for (int id : {1, 2, 1306, 8300, 8523, 8524, 8525})

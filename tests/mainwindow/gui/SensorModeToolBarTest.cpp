@@ -93,14 +93,14 @@ TEST_F(SensorModeToolBarTest, TheBarStandsDockedOverTheWindowsLeftEdgeAndFollows
         EXPECT_EQ(bar.Button(static_cast<std::uint16_t>(8600 + i))->geometry(), QRect(6, 10 + 34 * i, 30, 30)) << i;
     EXPECT_EQ(bar.Button(8606)->toolTip(), QString::fromUtf8("Obrót w poziomie"));
     const QImage shot = bar.grab().toImage();
-    shot.save("/tmp/quenlo-sensor-bar.png");
+    shot.save(QString::fromStdString((folder.path() / "sensor-bar.png").string()));
     EXPECT_EQ(shot.pixelColor(3, 150), QColor(30, 160, 90));  // the background beside the buttons
 }
 
 TEST_F(SensorModeToolBarTest, WithoutPicturesTheButtonsAreDrawnInPlace) {
     Open("G66M");
     const QImage shot = Bar().grab().toImage();
-    shot.save("/tmp/quenlo-sensor-bar-drawn.png");
+    shot.save(QString::fromStdString((folder.path() / "sensor-bar-drawn.png").string()));
     for (std::uint16_t id = 8600; id <= 8607; ++id)
         EXPECT_TRUE(Bar().Button(id)->isVisible()) << id;
     EXPECT_EQ(ModeStates(), (std::vector<int>{1, 0, 0, 0, 0, 0}));
