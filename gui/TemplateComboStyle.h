@@ -1,7 +1,7 @@
 #pragma once
-// The look of a drop-down list built from a template. The template's width was
-// made for the original platform's narrow drop button; the style here draws a
-// wider one and leaves the closed list's text too little room ("YE" for "YES").
+// The look of a drop-down list built from a template. The template's widths
+// leave room for a narrow drop button only; the style here draws a wider one,
+// which leaves the closed list's text too little room ("YE" for "YES").
 // Template lists keep their geometry and give the text what a button as wide
 // as the font is tall leaves; an item that still needs more is drawn with its
 // letters condensed until it fits. One longer than any template width can hold

@@ -1,6 +1,6 @@
 #pragma once
-// Text encodings of the files and records we read and write. Our own files are
-// UTF-8; files and device texts from the original Windows program are
+// Text encodings of the files and records we read and write. Text files are
+// written in UTF-8; device texts, and text files written in Windows-1250, are
 // Windows-1250, so anything that is not valid UTF-8 is read as Windows-1250.
 
 #include <cstddef>

@@ -194,7 +194,7 @@ platform::FileResult AddressBook::Parse(std::string_view content, const std::str
 platform::FileResult AddressBook::Save(const std::filesystem::path& path) const {
     return platform::ReplaceFileAtomically(path, [this](std::FILE* f) {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            // The original program's record as it was, unless the entry has changed since.
+            // A record as it was read, byte for byte, unless the entry has changed since.
             const auto& loaded = loaded_[i];
             const auto bytes =
                 loaded && DecodeIPRecord(*loaded) == entries_[i] ? *loaded : EncodeIPRecord(entries_[i]);

@@ -20,7 +20,7 @@ inline constexpr std::uintmax_t kProfileFileMaxBytes = 1 << 20;
 
 class ProfileFile {
 public:
-    // Reads the file (UTF-8, or Windows-1250 from the original program).
+    // Reads the file (UTF-8; a file written in Windows-1250 is read as such).
     // Fails, with an empty profile, when it cannot be read or holds more than
     // maxBytes (tooLarge).
     platform::FileResult Load(const std::filesystem::path& path, std::uintmax_t maxBytes = kProfileFileMaxBytes);

@@ -255,7 +255,7 @@ public:
                 else if constexpr (std::is_same_v<F, Text>)
                     return (s_.*field).Get();
                 else if constexpr (std::is_same_v<F, U32>)
-                    // Written signed, as the original program did; the unsigned LOWORD is the exception.
+                    // Written as signed decimal; the unsigned LOWORD is the exception.
                     return key == kTriggerWavPathLoword
                                ? std::to_string((s_.*field).load())
                                : std::to_string(static_cast<std::int32_t>((s_.*field).load()));
@@ -330,7 +330,7 @@ int CSettingINI::LoadSetting(const SettingsFolders& folders, std::uint8_t& turbo
         ui->ShowMessageBox(4056);
     for (int key : kDesktopFolders)
         io.LoadText(key, desktop);
-    // The drive root default of the original becomes the home folder.
+    // Network backups go to the home folder until another is chosen.
     io.LoadText(kNetworkFileDirectory, WithTrailingSlash(platform::HomeFolder().string()));
 
     m_strUpgradeFWPath = WithTrailingSlash(m_strUpgradeFWPath.Get());
@@ -346,7 +346,7 @@ int CSettingINI::LoadSetting(const SettingsFolders& folders, std::uint8_t& turbo
 
     for (const SharedText* folder : {&m_strRecordPath, &m_strSnapshotPath}) {
         // An existing or uncreatable folder is no error. A relative text (a
-        // Windows path from the original program) would land in the working folder.
+        // Windows drive path) would land in the working folder.
         std::error_code ignored;
         if (const std::filesystem::path path = folder->Get(); path.is_absolute())
             std::filesystem::create_directory(path, ignored);

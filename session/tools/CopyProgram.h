@@ -3,10 +3,10 @@
 // the program's own files and skin pictures, then the copy's Setting.ini
 // pointed at its new folder for recordings, snapshots and the alarm sound.
 //
-// The list names the original program's files; our skin set is not the same
-// set of pictures, so after the list's files the copy takes every file of the
-// skin folder that the list lacks, and the copy's windows find each picture
-// they load.
+// The list names the program's files and a fixed set of skin pictures; our
+// skin set is not that set, so after the list's files the copy takes every
+// file of the skin folder that the list lacks, and the copy's windows find
+// each picture they load.
 
 #include <cstddef>
 #include <filesystem>

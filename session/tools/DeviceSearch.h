@@ -197,7 +197,7 @@ private:
     std::string chosenAddress_;
 };
 
-// Where the search sends and listens. The defaults are the devices' own; tests
+// Where the search sends and listens. The defaults are the devices' ports; tests
 // use 127.0.0.1 and free ports.
 struct SearchEndpoints {
     std::string broadcastAddress = "255.255.255.255";

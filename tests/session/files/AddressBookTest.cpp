@@ -92,7 +92,7 @@ TEST(IPRecord, FieldWithoutZeroByteIsReadOverItsWholeWidth) {
 }
 
 // A text field holds 127 bytes. Windows-1250 is written whenever every
-// character has a form there, as the original program reads the file; other
+// character has a form there, as the record's format defines its texts; other
 // texts are UTF-8, cut between characters.
 TEST(IPRecord, TextFieldEncodingTable) {
     const std::string a127(127, 'a');
@@ -253,9 +253,9 @@ TEST_F(AddressBookFileTest, WrongCheckCodeRefusesTheFileAndLeavesItAsItIs) {
     EXPECT_EQ(Read(), original);
 }
 
-// Records of the original program go back as they came; an edited one is
-// written anew, its Polish texts in Windows-1250.
-TEST_F(AddressBookFileTest, OriginalRecordsSurviveASaveByteForByte) {
+// Records go back as they were read; an edited one is written anew, its
+// Polish texts in Windows-1250.
+TEST_F(AddressBookFileTest, RecordsAsReadSurviveASaveByteForByte) {
     const std::string longComment(127, '\xB9');  // 127 x "ą" in Windows-1250
     std::string first = RawRecord("\xA3ukasz", "10.0.0.7", longComment, 80);
     first[4 + 20] = 'j';  // bytes behind the text's end that no reader looks at

@@ -345,7 +345,7 @@ TEST_F(SettingsFileTest, SaveUpdatesKeysInPlaceAndKeepsWhatItDoesNotKnow) {
     EXPECT_GT(last, ini.find("Network File Directory="));  // new keys stay in their section
 }
 
-TEST_F(SettingsFileTest, FileFromTheOriginalProgramInWindows1250Loads) {
+TEST_F(SettingsFileTest, FileWrittenInWindows1250Loads) {
     WriteIni(platform::Utf8ToWindows1250("[Quenlo]\nUsername=Łukasz\nSnapshot Path=/zdjęcia\n"));
     CSettingINI s;
     std::uint8_t turbo = 0;
