@@ -2,10 +2,11 @@
 // The folders of a --demo run: one temporary folder that is the program
 // folder ($QUENLO_HOME) and holds a home folder of its own, set as $HOME and
 // as the XDG config, data, cache and state folders (with the desktop inside
-// it), as the temporary folder and as the working folder. So every default folder (records,
-// snapshots, backups, disc images), the file dialogs' state and the trace
-// files land inside it, and the user's home stays as it was. The destructor
-// puts the environment back and removes the folder.
+// it), as the temporary folder and as the working folder. So every default
+// folder (records, snapshots, backups, disc images), the file dialogs' state,
+// the trace files and the player's socket land inside it, and the user's home
+// stays as it was. The destructor puts the environment back and removes the
+// folder.
 
 #include <filesystem>
 #include <optional>

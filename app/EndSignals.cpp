@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
+#include <iterator>
 #include <cerrno>
 
 namespace quenlo {
@@ -15,12 +17,16 @@ namespace quenlo {
 namespace {
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t kSignalCount = std::size(kEndSignals);
 
 // Touched by the handler: a lock-free atomic and a descriptor set before the
 // handlers are.
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<int> g_received{0};
 int g_pipe[2] = {-1, -1};
+// How each signal was handled before, put back at the end.
+struct sigaction g_previous[kSignalCount];
+bool g_handled[kSignalCount] = {};
 
 extern "C" void OnEndSignal(int signal) {
     int none = 0;
@@ -37,9 +43,12 @@ extern "C" void OnEndSignal(int signal) {
     errno = saved;
 }
 
-void DefaultHandling() {
-    for (int signal : kEndSignals)
-        ::signal(signal, SIG_DFL);
+void PreviousHandling() {
+    for (std::size_t i = 0; i < kSignalCount; ++i)
+        if (g_handled[i]) {
+            ::sigaction(kEndSignals[i], &g_previous[i], nullptr);
+            g_handled[i] = false;
+        }
 }
 
 }  // namespace
@@ -47,24 +56,29 @@ void DefaultHandling() {
 EndSignals::EndSignals() {
     if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    ownsPipe_ = true;
     g_received = 0;
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (int signal : kEndSignals)
-        if (::sigaction(signal, &action, nullptr) != 0) {
-            DefaultHandling();
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+        // One ignored from the start (nohup's SIGHUP) stays ignored.
+        if (::sigaction(kEndSignals[i], nullptr, &g_previous[i]) != 0 || g_previous[i].sa_handler == SIG_IGN)
+            continue;
+        if (::sigaction(kEndSignals[i], &action, nullptr) != 0) {
+            PreviousHandling();
             return;
         }
+        g_handled[i] = true;
+    }
     installed_ = true;
 }
 
 EndSignals::~EndSignals() {
-    if (g_pipe[0] < 0)
+    if (!ownsPipe_)
         return;
-    if (installed_)
-        DefaultHandling();
+    PreviousHandling();
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;

@@ -21,7 +21,7 @@ namespace quenlo {
 class EndSignals {
 public:
     EndSignals();
-    // The signals' default handling back.
+    // The signals' earlier handling back.
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
@@ -35,6 +35,7 @@ public:
     static int Received();
 
 private:
+    bool ownsPipe_ = false;
     bool installed_ = false;
 };
 

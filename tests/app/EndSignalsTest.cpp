@@ -243,4 +243,25 @@ TEST(EndSignalsDeathTest, ASecondSignalEndsAtOnce) {
         ::testing::KilledBySignal(SIGTERM), "noted the first");
 }
 
+// A signal ignored from the start (nohup's SIGHUP) stays ignored.
+TEST(EndSignalsDeathTest, ASignalIgnoredFromTheStartStaysIgnored) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::signal(SIGHUP, SIG_IGN);
+            {
+                const quenlo::EndSignals endSignals;
+                ::raise(SIGHUP);
+                char number = 0;
+                if (!endSignals.Installed() || ::read(endSignals.Fd(), &number, 1) != -1 ||
+                    quenlo::EndSignals::Received() != 0)
+                    std::_Exit(4);
+            }
+            struct sigaction after {};
+            ::sigaction(SIGHUP, nullptr, &after);
+            std::_Exit(after.sa_handler == SIG_IGN ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
