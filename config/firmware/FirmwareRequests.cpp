@@ -71,18 +71,17 @@ std::string ChunkRequestTarget(UploadPath path, ChunkKind kind, std::uint64_t it
 }
 
 std::string KeepAliveRequest(std::string_view cookie, std::string_view hostAddress) {
-    std::string value;
-    if (!session::EncodeRequestValue(cookie, value))
+    if (!session::IsRequestValue(cookie))
         return {};
-    return session::FormatRequestHeader("/Getvideo.cgi?Cookie=" + value + "&Fake=1", std::nullopt, hostAddress);
+    return session::FormatRequestHeader("/Getvideo.cgi?Cookie=" + std::string(cookie) + "&Fake=1", std::nullopt,
+                                        hostAddress);
 }
 
 std::string StreamUploadRequest(std::string_view cookie, std::uint64_t itemSize, std::string_view type,
                                 bool lastItem, std::string_view hostAddress) {
-    std::string value;
-    if (!session::EncodeRequestValue(cookie, value))
+    if (!session::IsRequestValue(cookie))
         return {};
-    std::string target = "/UpgradeFW2.cgi?Cookie=" + value + "&FILESIZE=" + std::to_string(itemSize) +
+    std::string target = "/UpgradeFW2.cgi?Cookie=" + std::string(cookie) + "&FILESIZE=" + std::to_string(itemSize) +
                          "&Type=" + std::string(type);
     if (lastItem)
         target += "&REBOOT=1";

@@ -275,7 +275,7 @@ void LoginDialog::reject() {
 }
 
 bool LoginDialog::CredentialsGiven() {
-    if (!m_editUser->text().isEmpty() && !m_editPassword->text().isEmpty())
+    if (CredentialsUsable(m_editUser->text().toStdString(), m_editPassword->text().toStdString()))
         return true;
     ShowMessageId(kEmptyCredentialsMessage);
     return false;

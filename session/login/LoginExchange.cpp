@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ByteOrder.h"
+#include "platform/TextCodec.h"
 #include "session/AppData.h"
 #include "session/net/CgiCommandTable.h"
 #include "session/net/CgiRequest.h"
@@ -253,11 +254,16 @@ std::int32_t ReplyNumber(std::string_view value) {
 
 // ---- Login ----------------------------------------------------------------
 
+std::string DeviceText(const std::string& text) {
+    std::optional<std::string> windows1250 = platform::Windows1250Form(text);
+    return windows1250 ? std::move(*windows1250) : text;
+}
+
 LoginReply SendLoginRequest(AppData& app, const std::string& user, const std::string& password,
                             const ExchangeOptions& options, std::size_t replySize) {
     CgiRequest request(CMD_LOGIN);
-    request.AddParam("Username", user);
-    request.AddParam("Password", password);
+    request.AddParam("Username", DeviceText(user));
+    request.AddParam("Password", DeviceText(password));
     app.SessionCookie = std::string();
 
     std::vector<std::uint8_t> reply(replySize, 0);

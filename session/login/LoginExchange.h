@@ -74,9 +74,14 @@ struct ExchangeOptions {
     std::function<void()> wrongAddressNotice;
 };
 
-// Sends "/Login.cgi?Username=..&Password=.." to the device of app's settings.
-// Empties SessionCookie first.
-// The reply area holds replySize bytes (the login dialog's holds 256).
+// The bytes a typed text goes to the device as: its Windows-1250 form, as the
+// device keeps its accounts (and the account page writes them); a text with
+// no such form as it stands.
+std::string DeviceText(const std::string& text);
+
+// Sends "/Login.cgi?Username=..&Password=.." to the device of app's settings,
+// both in their device form and otherwise unchanged. Empties SessionCookie
+// first. The reply area holds replySize bytes (every login's holds 1,024).
 LoginReply SendLoginRequest(AppData& app, const std::string& user, const std::string& password,
                             const ExchangeOptions& options, std::size_t replySize = kLoginReplySize);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/AsciiText.h"
+#include "session/net/CgiRequest.h"
 
 namespace session {
 namespace {
@@ -26,6 +27,10 @@ std::optional<long long> LeadingNumber(std::string_view text, long long limit) {
 }
 
 }  // namespace
+
+bool CredentialsUsable(std::string_view user, std::string_view password) {
+    return !user.empty() && !password.empty() && IsRequestValue(user) && IsRequestValue(password);
+}
 
 std::uint16_t PortFromText(std::string_view text) {
     // A number past 32 bits is held there before its low 16 bits are taken.

@@ -10,8 +10,12 @@
 
 namespace session {
 
-// Refusal of an attempt whose user name or password is empty.
+// Refusal of an attempt whose user name or password is empty, or holds a
+// byte no request line can carry (CR, LF, NUL).
 inline constexpr unsigned kEmptyCredentialsMessage = 4081;
+
+// True when both texts can go to the device: not empty, and without CR, LF or NUL.
+bool CredentialsUsable(std::string_view user, std::string_view password);
 
 // The login dialog's four fields as typed.
 struct LoginFields {

@@ -89,7 +89,7 @@ int LoginWorkerThread(AppData& app, const LoginWorkerJob& job, std::stop_token s
         return 0;
     };
 
-    if (job.user.empty() || job.password.empty()) {
+    if (!CredentialsUsable(job.user, job.password)) {
         message(kEmptyCredentialsMessage);
         return 0;
     }

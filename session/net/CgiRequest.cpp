@@ -4,22 +4,8 @@
 
 namespace session {
 
-bool EncodeRequestValue(std::string_view value, std::string& encoded) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    encoded.clear();
-    for (char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            return false;
-        if (byte == ' ' || byte == '#' || byte == '%' || byte == '&' || byte == '+' || byte >= 0x80) {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        } else {
-            encoded += c;
-        }
-    }
-    return true;
+bool IsRequestValue(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
 CgiRequest::CgiRequest(std::uint8_t command) : m_byCommand(command) {
@@ -33,31 +19,19 @@ int CgiRequest::Reset() {
     return 1;
 }
 
-int CgiRequest::Append(std::string_view key, std::string_view encodedValue) {
-    std::string encodedKey;
-    if (!EncodeRequestValue(key, encodedKey)) {
+int CgiRequest::AddParam(std::string_view key, std::string_view value) {
+    if (!IsRequestValue(key) || !IsRequestValue(value)) {
         m_bValid = false;
         return 0;
     }
     m_strRequest += m_wParamCount == 0 ? '?' : '&';
-    m_strRequest += encodedKey;
-    m_strRequest += '=';
-    m_strRequest += encodedValue;
+    m_strRequest.append(key).append(1, '=').append(value);
     ++m_wParamCount;
     return 1;
 }
 
-int CgiRequest::AddParam(std::string_view key, std::string_view value) {
-    std::string encoded;
-    if (!EncodeRequestValue(value, encoded)) {
-        m_bValid = false;
-        return 0;
-    }
-    return Append(key, encoded);
-}
-
 int CgiRequest::AddIntParam(std::string_view key, std::int32_t value) {
-    return Append(key, std::to_string(value));
+    return AddParam(key, std::to_string(value));
 }
 
 }  // namespace session

@@ -2,10 +2,11 @@
 // A device command's request target under construction: the command's path,
 // then name=value parameters joined by "?" and "&" in the order they are added.
 //
-// Values (and keys) go on the line safely: a blank, "#", "%", "&", "+" and
-// bytes from 0x80 are sent as %XX; control bytes (below 0x20, and 0x7F) are
-// refused, and a request holding a refused value or an unknown command has no
-// text, so the sender refuses it instead of sending something else.
+// Keys and values go on the line byte for byte, as the device reads them: it
+// decodes nothing, so a "+", "&", blank or non-ASCII byte is sent as it is.
+// Only CR, LF and NUL, which no request line can carry, are refused: a
+// request holding one, or built for an unknown command, has no text, so the
+// sender refuses it before anything is sent.
 
 #include <cstdint>
 #include <string>
@@ -17,7 +18,7 @@ class CgiRequest {
 public:
     explicit CgiRequest(std::uint8_t command);
 
-    // 1, or 0 when the key or value holds a control byte (the request is then invalid).
+    // 1, or 0 when the key or value holds CR, LF or NUL (the request is then invalid).
     int AddParam(std::string_view key, std::string_view value);
     int AddIntParam(std::string_view key, std::int32_t value);
     // Back to the bare path, valid again when the command is known; returns 1.
@@ -30,15 +31,13 @@ public:
     std::uint8_t Command() const { return m_byCommand; }
 
 private:
-    int Append(std::string_view key, std::string_view encodedValue);
-
     std::string m_strRequest;
     std::uint16_t m_wParamCount = 0;
     std::uint8_t m_byCommand;
     bool m_bValid = true;
 };
 
-// The value as it goes on the request line; false when it holds a control byte.
-bool EncodeRequestValue(std::string_view value, std::string& encoded);
+// False when the text holds CR, LF or NUL, the bytes a request line cannot carry.
+bool IsRequestValue(std::string_view text);
 
 }  // namespace session

@@ -8,6 +8,7 @@
 #include "session/AppData.h"
 #include "session/net/BlockingSocket.h"
 #include "session/net/CgiCommandTable.h"
+#include "session/net/CgiRequest.h"
 
 namespace session {
 
@@ -20,15 +21,10 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A target the request line can carry as it stands: a path, and nothing that
-// would end the line or the target early (CgiRequest has escaped the values).
+// A target the request line can carry: a path, sent byte for byte, with
+// nothing that would end the line (CR, LF) or the text (NUL) early.
 bool IsSafeTarget(std::string_view target) {
-    if (target.empty() || target.front() != '/')
-        return false;
-    return std::none_of(target.begin(), target.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte <= 0x20 || byte >= 0x7F;
-    });
+    return !target.empty() && target.front() == '/' && IsRequestValue(target);
 }
 
 std::optional<std::uint32_t> ParseLength(std::string_view text) {

@@ -78,8 +78,8 @@ std::optional<ReplyHeader> ParseReplyHeader(std::string_view header);
 int IsNumericHost(std::string_view host);
 
 // The exchange with the device named by app's settings (m_strServerName,
-// m_wWebPort). `request` is the target built by CgiRequest; an empty or unsafe
-// one is refused. A null body sends no Content-Length. The reply body goes to
+// m_wWebPort). `request` is the target built by CgiRequest, sent byte for byte;
+// an empty one, or one holding CR, LF or NUL, is refused before anything is sent. A null body sends no Content-Length. The reply body goes to
 // `reply` (its size is the capacity: a longer body fails unless
 // options.longReply cuts it) and its length to
 // *replyLength. Returns 1 or 0; "IP Address is wrong." goes to app's UI port.

@@ -51,32 +51,9 @@ bool WaitReady(int handle, short events, int stopEvent, Millis timeout) {
     }
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 // --- Request -----------------------------------------------------------------------
-
-std::string DecodePercent(std::string_view text) {
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
-}
 
 std::optional<std::string> Request::Param(std::string_view key) const {
     for (const auto& [name, value] : query)
@@ -109,12 +86,15 @@ Request ParseRequest(std::string raw, bool complete) {
     if (headerEnd != std::string::npos)
         request.body = text.substr(headerEnd + 4);
 
+    // The target runs from the method to the protocol at the line's end, so
+    // a value's blanks stay in it; values are read as sent, nothing decoded.
     std::string_view line = request.requestLine;
     std::size_t space = line.find(' ');
     request.method = std::string(line.substr(0, space));
     if (space != std::string_view::npos) {
         std::string_view rest = line.substr(space + 1);
-        request.target = std::string(rest.substr(0, rest.find(' ')));
+        const std::size_t protocol = rest.rfind(" HTTP/");
+        request.target = std::string(rest.substr(0, protocol == std::string_view::npos ? rest.find(' ') : protocol));
     }
     std::string_view target = request.target;
     std::size_t question = target.find('?');
@@ -127,7 +107,7 @@ Request ParseRequest(std::string raw, bool complete) {
             std::size_t equals = piece.find('=');
             request.query.emplace_back(std::string(piece.substr(0, equals)),
                                        equals == std::string_view::npos ? std::string()
-                                                                        : DecodePercent(piece.substr(equals + 1)));
+                                                                        : std::string(piece.substr(equals + 1)));
         }
     }
     return request;

@@ -34,17 +34,16 @@ struct Request {
     std::vector<std::string> headerLines;  // in order, each without CR LF
     std::string body;
     std::string method, target, path;
-    std::vector<std::pair<std::string, std::string>> query;  // values with %XX decoded
+    // Split at "&" and the first "=", as the device reads it: nothing decoded.
+    std::vector<std::pair<std::string, std::string>> query;
     bool complete = false;  // the whole header and the announced body arrived
 
-    // The decoded value of the first parameter with the key.
+    // The value of the first parameter with the key, as sent.
     std::optional<std::string> Param(std::string_view key) const;
 };
 
 // Parses a request's bytes (header and what follows it); fills every field but port.
 Request ParseRequest(std::string raw, bool complete);
-// "%41" becomes "A"; anything that is not a valid escape stays as it is.
-std::string DecodePercent(std::string_view text);
 
 // The device's side of one connection, for handlers that write themselves.
 class Connection {

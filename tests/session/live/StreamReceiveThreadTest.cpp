@@ -134,7 +134,7 @@ TEST(StreamRequest, CarriesTheCookieAndTheFixedHeaderLines) {
         "\r\n";
     const std::pair<std::string, std::string> cases[] = {
         {"5A17C0DE", "GET /Getvideo.cgi?Cookie=5A17C0DE" + fixedLines},
-        {"5A17 C0DE", "GET /Getvideo.cgi?Cookie=5A17%20C0DE" + fixedLines},
+        {"5A17 C0DE+", "GET /Getvideo.cgi?Cookie=5A17 C0DE+" + fixedLines},
         {"", "GET /Getvideo.cgi?Cookie=" + fixedLines},
         {"5A17\r\nX-Injected: 1", ""},  // refused: nothing is sent
     };
@@ -142,7 +142,7 @@ TEST(StreamRequest, CarriesTheCookieAndTheFixedHeaderLines) {
         EXPECT_EQ(session::BuildStreamRequest(cookie, "192.0.2.7"), request) << cookie;
 }
 
-// The cookie goes out escaped, and Host names the local end of the route to
+// The cookie goes out as the device gave it, and Host names the local end of the route to
 // the device, as in every command, whatever address start-up found.
 TEST_F(StreamReceiveThreadTest, TheRequestIsBuiltAsTheCommandsAre) {
     const std::string cookie = "5A17 C0DE";

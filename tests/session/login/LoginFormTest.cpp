@@ -33,6 +33,17 @@ TEST(LoginForm, PortFilterKeepsDigitsAndHoldsTheRange) {
         EXPECT_EQ(FilterPortText(c.text, c.previous), c.shown) << c.text;
 }
 
+// A user name or password with a byte no request line can carry never
+// reaches the device: the dialog and the worker show 4081 before sending.
+TEST(LoginForm, CredentialsWithCarriageReturnLineFeedOrNulAreNotUsable) {
+    EXPECT_TRUE(CredentialsUsable("tovik", "e2e+Pw7&\xB3 x"));
+    EXPECT_FALSE(CredentialsUsable("", "tovik"));
+    EXPECT_FALSE(CredentialsUsable("tovik", ""));
+    EXPECT_FALSE(CredentialsUsable("tovik", "to\r\nvik"));
+    EXPECT_FALSE(CredentialsUsable("to\nvik", "tovik"));
+    EXPECT_FALSE(CredentialsUsable("tovik", std::string_view("to\0vik", 6)));
+}
+
 TEST(LoginForm, FailureTextsBySelector) {
     EXPECT_EQ(LoginFailureText(1), "Login procedure failed");
     EXPECT_EQ(LoginFailureText(2), "Too many user");

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "fakes/CallLog.h"
@@ -98,6 +99,39 @@ TEST_F(LoginThreadTest, EachRefusalSelectsItsFailureText) {
         EXPECT_EQ(attempt.w_LoginResult.load(), c.failure == 0 ? kLoginLoggedIn : kLoginNotLoggedIn) << c.name;
         // The typed fields stay in the settings whatever the outcome.
         EXPECT_EQ(attempt.CSettingINI.m_strPassword.Get(), c.password) << c.name;
+    }
+}
+
+// The device decodes nothing and keeps its accounts in Windows-1250, so the
+// typed texts go on the request line in that form and otherwise unchanged:
+// "+" stays "+", "&" stays "&", "ł" is the one byte 0xB3.
+TEST_F(LoginThreadTest, TheAccountGoesOnTheRequestLineAsTheDeviceReadsIt) {
+    struct Case {
+        std::string user, password;              // as typed (UTF-8)
+        std::string deviceUser, devicePassword;  // as the device holds them
+        std::string requestLine;
+        std::optional<int> failure;  // not looked at where the device splits the password at its "&"
+    };
+    const Case cases[] = {
+        {"\xC5\xBB" "aneta", "e2e+Pw\xC5\x82", "\xAF" "aneta", "e2e+Pw\xB3",
+         "GET /Login.cgi?Username=\xAF" "aneta&Password=e2e+Pw\xB3 HTTP/1.1", 0},
+        {"tovik", "e2e+Pw7&\xC5\x82", "tovik", "e2e+Pw7&\xB3",
+         "GET /Login.cgi?Username=tovik&Password=e2e+Pw7&\xB3 HTTP/1.1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        device.ClearRequests();
+        device.UpdateProfile([&](DeviceProfile& p) {
+            p.userName = c.deviceUser;
+            p.password = c.devicePassword;
+        });
+        const int failure = RunDialogLogin(app, {"127.0.0.1", c.user, c.password, std::to_string(device.Port())},
+                                           timing);
+        if (c.failure) {
+            EXPECT_EQ(failure, *c.failure) << c.requestLine;
+        }
+        const auto requests = device.RequestsFor("/Login.cgi");
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].requestLine, c.requestLine);
     }
 }
 

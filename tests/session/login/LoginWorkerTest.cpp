@@ -107,10 +107,18 @@ TEST_F(LoginWorkerTest, EveryFailureEndsWithMinusOneThenTheLoginMessage) {
     }
 }
 
-TEST_F(LoginWorkerTest, EmptyCredentialsGiveTheirMessageAndNoResult) {
-    job.password.clear();
-    EXPECT_EQ(LoginWorkerThread(app, job), 0);
-    EXPECT_EQ(events.Calls(), std::vector<std::string>{"message 4081"});
+// Empty, or holding a byte no request line can carry: refused before anything is sent.
+TEST_F(LoginWorkerTest, UnusableCredentialsGiveTheirMessageAndNoResult) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"tovik", ""}, {"", "tovik"}, {"tovik", "to\r\nvik"}, {"to\nvik", "tovik"}, {"tovik", std::string("to\0vik", 6)}};
+    for (const auto& [user, password] : cases) {
+        events.Clear();
+        LoginWorkerJob refused = job;
+        refused.user = user;
+        refused.password = password;
+        EXPECT_EQ(LoginWorkerThread(app, refused), 0) << user << "/" << password;
+        EXPECT_EQ(events.Calls(), std::vector<std::string>{"message 4081"}) << user << "/" << password;
+    }
     EXPECT_TRUE(device.Requests().empty());
     EXPECT_EQ(app.CSettingINI.m_strServerName.Get(), "10.1.1.1");
 }

@@ -49,21 +49,23 @@ TEST(CgiRequestTest, ParametersJoinWithQuestionMarkThenAmpersandInCallOrder) {
     EXPECT_EQ(info.Text(), "/Getdeviceinfo.cgi?CH=1");
 }
 
-TEST(CgiRequestTest, UnsafeBytesAreEscapedAndOthersStandAsTheyAre) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"a&b", "a%26b"},          {"two words", "two%20words"}, {"100%", "100%25"},
-        {"#tag", "%23tag"},        {"a+b", "a%2Bb"},             {"\xC5\x82\xC3\xB3", "%C5%82%C3%B3"},
-        {"a=b?c/d:e;f", "a=b?c/d:e;f"}, {"", ""},
-    };
-    for (const auto& [value, sent] : cases) {
+// The device decodes nothing, so every byte but CR, LF and NUL goes on the
+// line as it is: no %XX, no "+" for a blank.
+TEST(CgiRequestTest, KeysAndValuesGoOnTheLineUnchanged) {
+    const std::string values[] = {"a&b", "two words", "100%", "#tag", "e2e+Pw7", "%2B", "\xB3\xF3" "d\xBF",
+                                  "\xC5\x82", "a=b?c/d:e;f", "tab\t", "del\x7F", ""};
+    for (const std::string& value : values) {
         CgiRequest login(CMD_LOGIN);
         EXPECT_EQ(login.AddParam("Password", value), 1);
-        EXPECT_EQ(login.Text(), "/Login.cgi?Password=" + sent) << value;
+        EXPECT_EQ(login.Text(), "/Login.cgi?Password=" + value) << value;
     }
+    CgiRequest search(CMD_SEARCH_PLAYBACK);
+    EXPECT_EQ(search.AddParam("a b+", "1"), 1);
+    EXPECT_EQ(search.Text(), "/SearchPlayBack.cgi?a b+=1");
 }
 
-TEST(CgiRequestTest, ControlBytesAndUnknownCommandsLeaveNoTextToSend) {
-    for (const std::string& value : {std::string("a\r\nHost: x"), std::string("tab\t"), std::string("del\x7F"),
+TEST(CgiRequestTest, CarriageReturnLineFeedAndNulLeaveNoTextToSend) {
+    for (const std::string& value : {std::string("a\r\nHost: x"), std::string("cr\r"), std::string("lf\n"),
                                     std::string("nul\0x", 5)}) {
         CgiRequest login(CMD_LOGIN);
         login.AddParam("Username", "tovik");
@@ -73,6 +75,8 @@ TEST(CgiRequestTest, ControlBytesAndUnknownCommandsLeaveNoTextToSend) {
         login.Reset();
         EXPECT_TRUE(login.IsValid());
         EXPECT_EQ(login.Text(), "/Login.cgi");
+        EXPECT_EQ(login.AddParam(value, "1"), 0);  // a key as well
+        EXPECT_EQ(login.Text(), "");
     }
     CgiRequest unknown(40);
     EXPECT_FALSE(unknown.IsValid());

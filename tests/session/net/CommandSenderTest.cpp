@@ -314,8 +314,9 @@ TEST_F(CommandSenderTest, RequestsThatCannotGoOutAreRefusedBeforeAnyByteIsSent) 
     EXPECT_EQ(Send(CMD_SET_SYS_CFG, "/SetSysCfg.cgi?Option=SMTP", 0, &bigBody).result, 0);
     EXPECT_EQ(Send(40, "/GetColor.cgi").result, 0);
     EXPECT_EQ(Send(CMD_GET_COLOR, "").result, 0);
-    EXPECT_EQ(Send(CMD_GET_COLOR, "/GetColor.cgi?A=b c").result, 0);
+    EXPECT_EQ(Send(CMD_GET_COLOR, std::string_view("/GetColor.cgi?A=b\0c", 19)).result, 0);
     EXPECT_EQ(Send(CMD_GET_COLOR, "/GetColor.cgi?A=b\r\nX: y").result, 0);
+    EXPECT_EQ(Send(CMD_GET_COLOR, "/GetColor.cgi?A=b\nX: y").result, 0);
     app.CSettingINI.m_strServerName = "";
     EXPECT_EQ(Send(CMD_GET_COLOR, "/GetColor.cgi").result, 0);
     device.Stop();

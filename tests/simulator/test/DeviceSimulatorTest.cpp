@@ -112,7 +112,7 @@ TEST_F(SimulatorTest, ListensBelowPort10000AndOnSeveralPortsWhenAsked) {
 }
 
 TEST_F(SimulatorTest, LoginRecordsEveryRequestByteAndAnswersTheLoginItems) {
-    const std::string request = Get("/Login.cgi?Username=to%76ik&Password=tovik");
+    const std::string request = Get("/Login.cgi?Username=tovik&Password=tovik");
     Received reply = Exchange(port(), request);
     EXPECT_TRUE(reply.closedByDevice);
     EXPECT_EQ(reply.bytes,
@@ -122,16 +122,19 @@ TEST_F(SimulatorTest, LoginRecordsEveryRequestByteAndAnswersTheLoginItems) {
     auto log = device.Requests();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].raw, request);
-    EXPECT_EQ(log[0].requestLine, "GET /Login.cgi?Username=to%76ik&Password=tovik HTTP/1.1");
+    EXPECT_EQ(log[0].requestLine, "GET /Login.cgi?Username=tovik&Password=tovik HTTP/1.1");
     EXPECT_EQ(log[0].headerLines,
               (std::vector<std::string>{"Accept: */* ", "Host: 127.0.0.1", "Connection: Keep-Alive"}));
     EXPECT_EQ(log[0].path, "/Login.cgi");
-    EXPECT_EQ(log[0].Param("Username"), "tovik");  // %76 decoded before comparing
+    EXPECT_EQ(log[0].Param("Username"), "tovik");
     EXPECT_TRUE(device.IsSession("5A17C0DE"));
 }
 
 TEST_F(SimulatorTest, LoginRefusesAWrongPasswordAndTooManyUsers) {
     EXPECT_EQ(StatusLineOf(Exchange(port(), Get("/Login.cgi?Username=tovik&Password=x")).bytes),
+              "HTTP/1.1 401 Unauthorized");
+    // The device decodes nothing: "%76" is not a "v".
+    EXPECT_EQ(StatusLineOf(Exchange(port(), Get("/Login.cgi?Username=to%76ik&Password=tovik")).bytes),
               "HTTP/1.1 401 Unauthorized");
     device.UpdateProfile([](DeviceProfile& p) { p.tooManyUsers = true; });
     EXPECT_EQ(StatusLineOf(Exchange(port(), Get("/Login.cgi?Username=tovik&Password=tovik")).bytes),
@@ -398,13 +401,16 @@ TEST_F(SimulatorTest, ARequestCutShortIsLoggedIncompleteAndNotAnswered) {
     EXPECT_EQ(device.Requests()[0].body, "abc");
 }
 
-TEST(SimulatorRequestTest, PercentEscapesAreDecodedOnlyWhenValid) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"a%20b", "a b"}, {"%41%62", "Ab"}, {"100%", "100%"}, {"%4", "%4"}, {"%zz", "%zz"}, {"a+b", "a+b"},
-        {"%25%26", "%&"},
-    };
-    for (auto [text, decoded] : cases)
-        EXPECT_EQ(devicesim::DecodePercent(text), decoded) << text;
+// The device decodes nothing: a value is the bytes between its "=" and the
+// next "&", blanks, "+", "%" and bytes from 0x80 included.
+TEST(SimulatorRequestTest, ValuesAreReadAsSent) {
+    const devicesim::Request request =
+        devicesim::ParseRequest("GET /Login.cgi?Username=jan kowal&Password=e2e+Pw7%2B\xB3&Flag HTTP/1.1\r\n\r\n", true);
+    EXPECT_EQ(request.target, "/Login.cgi?Username=jan kowal&Password=e2e+Pw7%2B\xB3&Flag");
+    EXPECT_EQ(request.path, "/Login.cgi");
+    EXPECT_EQ(request.Param("Username"), "jan kowal");
+    EXPECT_EQ(request.Param("Password"), "e2e+Pw7%2B\xB3");
+    EXPECT_EQ(request.Param("Flag"), "");
 }
 
 TEST_F(SimulatorTest, DisksAndRecordedEventsAreListedNewestPageFirst) {
