@@ -7,6 +7,7 @@
 #include "session/net/CgiCommandTable.h"
 #include "session/net/CgiRequest.h"
 #include "session/net/CommandSender.h"
+#include "session/net/DeviceRequest.h"
 #include "session/login/LoginExchange.h"
 #include "session/login/LoginForm.h"
 
@@ -24,24 +25,17 @@ std::unique_ptr<Login>& LoginObject() {
 }
 
 // /Getdeviceinfo.cgi with only the cookie, resolution and quality: no channel
-// and no header-format request, as nothing here receives the stream.
+// and no header-format request, as nothing here receives the stream. A reply
+// longer than the area is cut to it, as every device-information reply is.
 std::optional<std::string> RequestUpgradeDeviceInfo(AppData& app, const platform::Timing& timing,
                                                     std::stop_token stop) {
-    CgiRequest request(CMD_GET_DEVICE_INFO);
-    if (const std::string cookie = app.SessionCookie.Get(); !cookie.empty())
-        request.AddParam("Cookie", cookie);
+    CgiRequest request = RequestWithCookie(CMD_GET_DEVICE_INFO, app.SessionCookie.Get());
     request.AddIntParam("RES", static_cast<std::int32_t>(app.CSettingINI.m_dwImageResolution.load()));
     request.AddIntParam("QUA", static_cast<std::int32_t>(app.CSettingINI.m_dwImageQuality.load()));
 
-    CommandOptions options;
-    options.connectTimeout = timing.connectTimeout;
-    options.sendTimeout = timing.commandTimeout;
-    options.receiveTimeout = timing.commandTimeout;
-    options.stop = stop;
     std::vector<std::uint8_t> reply(kDeviceInfoReplySize, 0);
     std::uint32_t length = 0;
-    if (SorelSendCommand(app, options, CMD_GET_DEVICE_INFO, request.Text(), nullptr, 0, nullptr, reply, &length) !=
-            1 ||
+    if (SendDeviceRequest(app, timing, request, std::move(stop), reply, &length, LongReply::CutToArea) != 1 ||
         length == 0)
         return std::nullopt;
     return std::string(reinterpret_cast<const char*>(reply.data()), std::min<std::size_t>(length, reply.size()));

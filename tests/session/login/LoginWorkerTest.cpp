@@ -123,6 +123,20 @@ TEST_F(LoginWorkerTest, UnusableCredentialsGiveTheirMessageAndNoResult) {
     EXPECT_EQ(app.CSettingINI.m_strServerName.Get(), "10.1.1.1");
 }
 
+// As the main window and the re-login read it: a device-information reply
+// longer than the 1,024-byte area is cut to it, and the facts in it count.
+TEST_F(LoginWorkerTest, ALongDeviceInformationReplyIsCutToTheAreaAndUsed) {
+    std::string body = "LIFETIME=45;VIDEOMODE=1;USERLEVEL=30;Boot-Version=1001;";
+    body += "PAD=" + std::string(1500 - body.size() - 5, 'x') + ";";
+    ASSERT_EQ(body.size(), 1500u);
+    device.SetReply("/Getdeviceinfo.cgi", devicesim::Reply::Ok(body));
+    EXPECT_EQ(LoginWorkerThread(app, job), 1);
+    EXPECT_EQ(events.Calls(), std::vector<std::string>{"end 1"});
+    EXPECT_EQ(app.w_UserLevel.load(), 30);
+    EXPECT_EQ(app.dw_LifeTime.load(), 45);
+    EXPECT_EQ(app.str_BootVersion.Get(), "1001");
+}
+
 TEST_F(LoginWorkerTest, AbsentSessionFactsKeepTheirValues) {
     device.UpdateProfile([](DeviceProfile& p) {
         p.lifetime.reset();
