@@ -45,8 +45,8 @@ public:
     void DeviceReplied(const SearchRecord& reply) override {
         Post([d = m_dialog, reply] { d->OnDeviceReplied(reply); });
     }
-    void SearchStopped() override {
-        Post([d = m_dialog] { d->OnSearchStopped(); });
+    void SearchStopped(bool listened) override {
+        Post([d = m_dialog, listened] { d->OnSearchStopped(listened); });
     }
     void ExchangeFinished(const ExchangeOutcome& outcome) override {
         Post([d = m_dialog, outcome] { d->OnExchangeFinished(outcome); });
@@ -190,7 +190,7 @@ void DeviceSearchDialog::StartSearch() {
     m_timer->start();
     if (!m_search->StartSearch()) {
         ShowMessageId(kSearchCannotListenMessage);
-        OnSearchStopped();
+        OnSearchStopped(false);
     }
 }
 
@@ -224,10 +224,13 @@ void DeviceSearchDialog::OnDeviceReplied(const SearchRecord& reply) {
     WriteFields(shown);
 }
 
-void DeviceSearchDialog::OnSearchStopped() {
+void DeviceSearchDialog::OnSearchStopped(bool listened) {
     m_timer->stop();
     setWindowTitle(SearchWord(1));
-    SetIdle();
+    if (listened)
+        SetIdle();
+    else
+        m_btnOk->setEnabled(true);  // message 4006 asked to close and try again
 }
 
 void DeviceSearchDialog::OnItemChanged() {

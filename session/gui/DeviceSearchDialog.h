@@ -65,7 +65,8 @@ private:
     void OnNetworkChange(NetworkChange kind);
     void OnTimer();
     void OnDeviceReplied(const SearchRecord& reply);
-    void OnSearchStopped();
+    // `listened` false: the search could not listen; only OK is left.
+    void OnSearchStopped(bool listened);
     void OnExchangeFinished(const ExchangeOutcome& outcome);
 
     // Which controls a state allows.

@@ -299,7 +299,6 @@ bool DeviceSearchForm::ApplyOutcome(const ExchangeOutcome& outcome) {
     using Stage = ExchangeOutcome::Stage;
     bool takeAddress = false;
     switch (outcome.stage) {
-    case Stage::NoBind:
     case Stage::WaitFailed:
     case Stage::NoAnswer:
     case Stage::ReceiveFailed:
@@ -310,7 +309,8 @@ bool DeviceSearchForm::ApplyOutcome(const ExchangeOutcome& outcome) {
         takeAddress = outcome.kind == NetworkChange::SetIp;
         break;
     case Stage::NoSocket:
-        break;
+    case Stage::NoBind:
+        break;  // the reply port comes first: nothing was sent, nothing changed
     }
     if (takeAddress)
         chosenAddress_ = fields_.ipAddress;

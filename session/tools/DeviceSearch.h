@@ -176,7 +176,8 @@ public:
     unsigned AcceptCredentials(NetworkChange kind, const std::string& userName,
                                const std::string& password);
     SearchRecord ChangeRequest(NetworkChange kind) const;
-    // The address field becomes the chosen address after the outcomes that call for it;
+    // The address field becomes the chosen address after the outcomes that call for it
+    // (none where the reply port could not be opened, as nothing was sent then);
     // a change the device confirmed also becomes the selected node's settings. True
     // when that node changed (its list row is to be redrawn).
     bool ApplyOutcome(const ExchangeOutcome& outcome);
@@ -213,9 +214,11 @@ class DeviceSearchPort : public UiPort {
 public:
     // One datagram of at least a record's size arrived on the reply port.
     virtual void DeviceReplied(const SearchRecord& reply) {}
-    // The search ended by its time, by silence or by an error. A stopped search
-    // or exchange reports nothing more: whoever stopped it has moved on.
-    virtual void SearchStopped() {}
+    // The search ended by its time, by silence or by an error; `listened` is
+    // false when it could not listen for replies at all (after message 4006).
+    // A stopped search or exchange reports nothing more: whoever stopped it
+    // has moved on.
+    virtual void SearchStopped(bool listened) {}
     // After the outcome's message, if any, went to ShowMessageBox.
     virtual void ExchangeFinished(const ExchangeOutcome& outcome) {}
 };

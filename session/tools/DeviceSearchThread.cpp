@@ -70,7 +70,7 @@ void DeviceSearch::RunSearch(std::stop_token stop) {
     SearchReplySocket replies;
     if (replies.Open(endpoints_.replyPort) != SearchReplySocket::OpenResult::Ok) {
         port_.ShowMessageBox(kSearchCannotListenMessage);
-        port_.SearchStopped();
+        port_.SearchStopped(false);
         return;
     }
     SendBroadCast(MakeSearchRequest(LocalAddress()));
@@ -93,7 +93,7 @@ void DeviceSearch::RunSearch(std::stop_token stop) {
             port_.DeviceReplied(*received.record);
     }
     replies.Close();
-    port_.SearchStopped();
+    port_.SearchStopped(true);
 }
 
 void DeviceSearch::RunExchange(NetworkChange kind, const SearchRecord& request, std::stop_token stop) {

@@ -146,6 +146,25 @@ TEST_F(DeviceSearchDialogTest, WithNobodyAnsweringOkChoosesNothing) {
     EXPECT_FALSE(dialog_->Choice().chosen);
 }
 
+// A search that cannot listen for replies (here: its reply port is taken)
+// says so, and only OK is left: nothing was found to list, change or reset.
+TEST_F(DeviceSearchDialogTest, ASearchThatCannotListenLeavesOnlyOk) {
+    searchtest::HeldPort taken;
+    options_.endpoints.replyPort = taken.Port();
+    Open();
+    ASSERT_TRUE(WaitSearchStopped());
+    EXPECT_EQ(messages_, QStringList{"Błąd zestawiania połączenia,zamknij okno i spróbój ponownie"});
+    EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Wyszukiwanie_zatrzymane"));
+    for (const char* name : {"searchAgain", "apply", "setDefaults"})
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    EXPECT_FALSE(List()->isEnabled());
+    EXPECT_FALSE(Edit("ipAddress")->isEnabled());
+    EXPECT_TRUE(responder_->Requests().empty());
+    QTest::mouseClick(Button("ok"), Qt::LeftButton);
+    EXPECT_EQ(dialog_->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog_->Choice().chosen);
+}
+
 TEST_F(DeviceSearchDialogTest, ChangedAddressIsSentAndOffered) {
     responder_->AddDevice(Device(87, 10));
     Open();

@@ -166,10 +166,10 @@ TEST(DeviceSearchFormTest, OutcomeDecidesWhetherTheAddressFieldIsOffered) {
     const auto set = NetworkChange::SetIp;
     const auto reset = NetworkChange::Reset;
     const Case cases[] = {
-        {set, Stage::NoSocket, false},      {set, Stage::NoBind, true},
+        {set, Stage::NoSocket, false},      {set, Stage::NoBind, false},
         {set, Stage::WaitFailed, true},     {set, Stage::NoAnswer, true},
         {set, Stage::ReceiveFailed, true},  {set, Stage::Answered, true},
-        {reset, Stage::NoSocket, false},    {reset, Stage::NoBind, true},
+        {reset, Stage::NoSocket, false},    {reset, Stage::NoBind, false},
         {reset, Stage::WaitFailed, true},   {reset, Stage::NoAnswer, true},
         {reset, Stage::ReceiveFailed, true}, {reset, Stage::Answered, false},
     };

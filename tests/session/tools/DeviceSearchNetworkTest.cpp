@@ -2,6 +2,7 @@
 // responder on 127.0.0.1, with free ports and shortened waits.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -29,7 +30,10 @@ public:
         std::lock_guard lock(mutex_);
         replies_.push_back(reply);
     }
-    void SearchStopped() override { stopped_.Set(); }
+    void SearchStopped(bool listened) override {
+        listened_ = listened;
+        stopped_.Set();
+    }
     void ExchangeFinished(const ExchangeOutcome& outcome) override {
         {
             std::lock_guard lock(mutex_);
@@ -47,12 +51,14 @@ public:
         return outcome_;
     }
     bool WaitStopped(std::chrono::milliseconds timeout) { return stopped_.Wait(timeout); }
+    bool Listened() const { return listened_; }
     bool WaitFinished(std::chrono::milliseconds timeout) { return finished_.Wait(timeout); }
 
 private:
     mutable std::mutex mutex_;
     std::vector<SearchRecord> replies_;
     ExchangeOutcome outcome_;
+    std::atomic<bool> listened_{false};
     platform::Event stopped_{platform::Event::ResetMode::Manual};
     platform::Event finished_{platform::Event::ResetMode::Manual};
 };
@@ -150,6 +156,7 @@ TEST_F(DeviceSearchNetworkTest, WithNobodyAnsweringTheSearchStopsAfterTheReplyWa
     EXPECT_LT(took, 2300ms) << "the reply wait, not the 10 s search time";
     EXPECT_TRUE(port_.Replies().empty());
     EXPECT_TRUE(port_.Calls().empty());
+    EXPECT_TRUE(port_.Listened());
 }
 
 TEST_F(DeviceSearchNetworkTest, ShortDatagramsAreIgnoredAndRepeatedRepliesListedTwice) {
@@ -184,6 +191,7 @@ TEST_F(DeviceSearchNetworkTest, ReplyPortInUseIsReportedAndTheSearchStops) {
     DeviceSearch search(port_, e, Short());
     ASSERT_TRUE(search.StartSearch());
     ASSERT_TRUE(port_.WaitStopped(20s));
+    EXPECT_FALSE(port_.Listened());
     EXPECT_EQ(port_.Calls(), std::vector<std::string>{"msgbox:4006"});
     EXPECT_TRUE(responder_->Requests().empty());
 }
