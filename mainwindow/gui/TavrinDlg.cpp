@@ -533,12 +533,20 @@ void CTavrinDlg::CreateChannelBar() {
 void CTavrinDlg::OnChannelButton(std::uint8_t channel) {
     AppData& app = m_app;
     const platform::Timing timing = m_timing;
-    // The channel's PTZ devices first; the switch follows whatever that query gave.
-    RunPanelRequest([&app, timing, channel](std::stop_token stop) {
-        const mainwindow::ControlOutcome query = mainwindow::QueryChannelPtzDevices(app, timing, stop);
-        app.ChannelButtonBar.SwitchChannel(channel, timing, stop);
-        return query;
-    });
+    // The channel's PTZ devices first. The switch follows whatever that query
+    // gave, but only after its failure (4065) has been told, so a failed
+    // switch's 4064 comes second.
+    gui::RunDeviceCommand(
+        this, m_app.h_DeviceCommandWorker,
+        [&app, timing](std::stop_token stop) { return mainwindow::QueryChannelPtzDevices(app, timing, stop); },
+        [this, &app, timing, channel](mainwindow::ControlOutcome query) {
+            if (query.messageId != 0)
+                ShowMessageBox(query.messageId);
+            RunPanelRequest([&app, timing, channel](std::stop_token stop) {
+                app.ChannelButtonBar.SwitchChannel(channel, timing, stop);
+                return mainwindow::ControlOutcome{true, 0};
+            });
+        });
 }
 
 void CTavrinDlg::LayoutChannelBar() {

@@ -325,4 +325,30 @@ TEST_F(MainWindowLayoutGuiTest, ChannelBarClicksAndAlarmsAskTheDeviceAndPictures
     window->DestroyWindow();
 }
 
+// A press whose PTZ query and switch both fail: the query's 4065 shows before
+// the switch request goes out, and the switch's 4064 after it.
+TEST_F(MainWindowLayoutGuiTest, AChannelPressWithBothRequestsFailingReportsThemInTheirOrder) {
+    devicesim::DeviceSimulator device;
+    ASSERT_TRUE(device.Start());
+    device.Update([](devicesim::DeviceState& state) { state.sessions["5A17C0DE"] = {}; });
+    app.CSettingINI.m_wWebPort = device.Port();
+    app.SessionCookie = "5A17C0DE";
+    app.by_MultiChannel = 1;
+    app.CSettingINI.m_bySelectedChannel = 0;
+    app.C_ControlD.AddDevice(0, 0, mainwindow::kTypeKlt316Dvr, mainwindow::kControlDeviceMaster);
+    auto window = Open(0, 0);
+
+    QStringList seen;  // each message with the switch requests sent when it showed
+    window->SetMessageSink([&](const QString& text) {
+        seen << text + QStringLiteral(" | ") + QString::number(device.RequestsFor("/SetChannel.cgi").size());
+    });
+    device.AddFault("/PTZReset.cgi", devicesim::Fault::Status(500));
+    device.AddFault("/SetChannel.cgi", devicesim::Fault::Status(500));
+    QTest::mouseClick(window->Button(8415), Qt::LeftButton);
+    ASSERT_TRUE(testutil::WaitWithEvents([&] { return seen.size() == 2; }, 10000));
+    EXPECT_EQ(seen, (QStringList{QString::fromUtf8("Komenda nie zostałana wysłana do urządzenia !! | 0"),
+                                 QString::fromUtf8("Minał czas wysyłania komendy | 1")}));
+    window->DestroyWindow();
+}
+
 }  // namespace
