@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <charconv>
@@ -16,6 +17,8 @@ namespace session {
 namespace {
 
 constexpr std::uint16_t kExitTipId = 3204;
+// The standard prompt for a field that must hold a whole number.
+constexpr const char* kIntegerPromptText = "Please enter an integer.";
 
 }  // namespace
 
@@ -64,6 +67,11 @@ void PtzSelectDialog::OnOK() {
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        const QString prompt = QString::fromLatin1(kIntegerPromptText);
+        if (m_showMessage)
+            m_showMessage(prompt);
+        else
+            QMessageBox::warning(this, windowTitle(), prompt);
         m_edit->setFocus();
         m_edit->selectAll();
         return;

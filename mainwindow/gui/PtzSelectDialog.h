@@ -2,9 +2,12 @@
 // "Select PTZ device": the number of the recorder's PTZ slave to hand the
 // control panel to, or Exit to give it back to the recorder. Ends with 1
 // (OK), 2 (ANULUJ) or 20 (WYJŚCIE); Exit is offered only while a slave is
-// current. A number text that is not a number keeps the dialog open.
+// current. A number text that is not a whole number in int range gets the
+// standard integer prompt and keeps the dialog open.
 
 #include <QDialog>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -27,6 +30,8 @@ public:
     QPushButton* ExitButton() const { return m_exit; }
 
     void OnOK();
+    // Where the prompt goes instead of a message box (tests).
+    void SetMessageSink(std::function<void(const QString&)> sink) { m_showMessage = std::move(sink); }
     // Esc is ANULUJ.
     void reject() override { done(2); }
 
@@ -35,6 +40,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_exit = nullptr;
+    std::function<void(const QString&)> m_showMessage;
 };
 
 }  // namespace session

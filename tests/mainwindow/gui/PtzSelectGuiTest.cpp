@@ -182,10 +182,16 @@ TEST_F(PtzSelectGuiTest, DialogKeepsDigitsAndStaysOpenWithoutANumber) {
     dialog.show();
     QTest::keyClicks(dialog.NumberEdit(), "x");
     EXPECT_EQ(dialog.NumberEdit()->text(), "4");
-    dialog.NumberEdit()->clear();
-    dialog.OnOK();
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.result(), 0);
+    // An empty or overflowing number gets the standard integer prompt.
+    QStringList prompts;
+    dialog.SetMessageSink([&prompts](const QString& text) { prompts << text; });
+    for (const char* text : {"", "99999999999"}) {
+        dialog.NumberEdit()->setText(QString::fromLatin1(text));
+        dialog.OnOK();
+        EXPECT_TRUE(dialog.isVisible()) << text;
+        EXPECT_EQ(dialog.result(), 0) << text;
+    }
+    EXPECT_EQ(prompts, (QStringList{"Please enter an integer.", "Please enter an integer."}));
 }
 
 TEST_F(PtzSelectGuiTest, AClickInTheVideoAreaPointsTheCamera) {
