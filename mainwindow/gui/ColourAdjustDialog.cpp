@@ -42,7 +42,9 @@ constexpr int kLogoPiece = 8;
 constexpr std::array<int, 3> kRowTops{47, 87, 127};
 const QColor kBodyGrey{221, 221, 221};
 
-// The pictures of the skinned buttons: id, pictures (flat, focus and selected), style, tool tip.
+// The pictures of the skinned buttons: id, pictures (flat, focus and selected),
+// style, and the caption a button without its picture shows. Only the icons
+// below carry tool tips.
 struct ButtonRow {
     int id;
     unsigned flatNameId;  // string ids of the picture names; 0: the names below
@@ -50,7 +52,7 @@ struct ButtonRow {
     const char* flat;
     const char* over;
     std::uint16_t style;
-    const char* tip;
+    const char* caption;
 };
 const ButtonRow kButtons[] = {
     {ColourAdjustDialog::kDefaultButton, 4212, 4213, nullptr, nullptr, CVtxButton::VTX_PUSH, "Domyślne"},
@@ -119,8 +121,7 @@ void ColourAdjustDialog::CreateControls() {
         button->setObjectName(QStringLiteral("button%1").arg(row.id));
         if (row.id == kCloseButton)
             button->setGeometry(kCloseRect);
-        button->setText(QString::fromUtf8(row.tip));
-        button->setToolTip(QString::fromUtf8(row.tip));
+        button->setText(QString::fromUtf8(row.caption));
         const std::string over = name(row.overNameId, row.over);
         button->LoadButtonBitmap(folder, name(row.flatNameId, row.flat), over, over, row.style);
     }

@@ -232,7 +232,9 @@ TEST_F(ColourAdjustDialogTest, ARefusedRequestShows4064AndKeepsTheValues) {
 
 TEST_F(ColourAdjustDialogTest, TheCloseButtonEndsItWithoutARequest) {
     ColourAdjustDialog& d = Open("R41T", {90, 0, 200});
-    EXPECT_FALSE(d.Button(ColourAdjustDialog::kCloseButton)->toolTip().isEmpty());
+    // Only the three icons carry tool tips.
+    for (int id : {1, 2, int{ColourAdjustDialog::kDefaultButton}, int{ColourAdjustDialog::kCloseButton}})
+        EXPECT_TRUE(d.Button(id)->toolTip().isEmpty()) << id;
     EXPECT_EQ(d.Button(8523)->toolTip(), QString::fromUtf8("Jaskrawość"));
     EXPECT_EQ(d.Button(8525)->toolTip(), "nasycenie");
     QTest::mouseClick(d.Button(ColourAdjustDialog::kCloseButton), Qt::LeftButton);
@@ -252,6 +254,9 @@ TEST_F(ColourAdjustDialogTest, TheSkinsPicturesSitAtTheirRectanglesAroundTheGrey
     }
     EXPECT_EQ(shot.pixelColor(150, 40), QColor(221, 221, 221));
     EXPECT_EQ(shot.pixelColor(40, 172), QColor(200, 0, 200));  // the Default button's picture
+    // The buttons reach 2 px into the bottom band and are drawn above it.
+    for (int x : {40, 130, 220})
+        EXPECT_EQ(shot.pixelColor(x, 184), QColor(200, 0, 200)) << x;
     EXPECT_EQ(d.Button(1)->geometry(), QRect(125, 160, 88, 25));
     EXPECT_EQ(d.Button(2)->geometry(), QRect(216, 160, 44, 25));
     EXPECT_EQ(d.Slider(kHue)->geometry(), QRect(60, 127, 150, 20));
