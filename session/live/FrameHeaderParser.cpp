@@ -252,6 +252,8 @@ HeaderParseStatus CRTPHeader::Parse(std::span<const std::uint8_t> bytes, std::ui
     const HeaderLayout layout = Layout();
     FrameHeaderFields fields;
     const HeaderParseStatus status = ParseFrameHeader(bytes, layout, LengthCountsHeader(), fields);
+    if (status == HeaderParseStatus::BadVersion)
+        RefuseHeader();
     if (status != HeaderParseStatus::Parsed)
         return status;
     React(fields, layout);
@@ -332,6 +334,8 @@ void CRTPHeader::React(const FrameHeaderFields& fields, HeaderLayout layout) {
     else if (!alarmRecord && recorder.IsRecording())
         recorder.StopRecord();
 }
+
+void CRTPHeader::RefuseHeader() { m_RTPH_Struct.Set(ImageSlotInfo{}); }
 
 int CRTPHeader::ClearAlarmData() { return m_wAlarmData.exchange(0) != 0 ? 1 : 0; }
 

@@ -107,11 +107,15 @@ public:
     bool LengthCountsHeader() const;
 
     // Parses the header at the start of bytes and reacts to it; only a Parsed
-    // result writes the outputs or has an effect.
+    // result writes the outputs or has an effect, but a bad version zeroes
+    // the last header held (RefuseHeader).
     HeaderParseStatus Parse(std::span<const std::uint8_t> bytes, std::uint32_t& headerLength,
                             ImageSlotInfo& record);
     // The reactions to one parsed header (the stream framer calls this once per header).
     void React(const FrameHeaderFields& fields, HeaderLayout layout);
+    // A new header of another version: the last header held becomes all zero,
+    // so nothing of an earlier frame passes for this one's; nothing else changes.
+    void RefuseHeader();
 
     // 1 when there were latched alarm bits to clear, else 0.
     int ClearAlarmData();

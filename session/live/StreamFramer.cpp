@@ -30,8 +30,8 @@ const char* ToString(StreamFramer::State state) {
     return "?";
 }
 
-StreamFramer::StreamFramer(Config config, HeaderObserver onHeader)
-    : config_(config), onHeader_(std::move(onHeader)) {}
+StreamFramer::StreamFramer(Config config, HeaderObserver onHeader, BadVersionObserver onBadVersion)
+    : config_(config), onHeader_(std::move(onHeader)), onBadVersion_(std::move(onBadVersion)) {}
 
 void StreamFramer::StartFrame(std::span<std::uint8_t> slot, ImageSlotInfo* info) {
     slot_ = slot;
@@ -120,6 +120,9 @@ StreamFramer::Step StreamFramer::StepHeader() {
     switch (ParseFrameHeader(bytes, config_.layout, config_.lengthCountsHeader, fields)) {
     case HeaderParseStatus::Incomplete: return Step::Stop;
     case HeaderParseStatus::BadVersion:
+        if (onBadVersion_)
+            onBadVersion_();
+        [[fallthrough]];
     case HeaderParseStatus::BadLength:
         ++stats_.badHeaders;
         EnterResync();

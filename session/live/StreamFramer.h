@@ -56,6 +56,8 @@ public:
 
     // Called once for every header parsed, before its frame is judged.
     using HeaderObserver = std::function<void(const FrameHeaderFields&)>;
+    // Called once for every new header of a version other than 1.
+    using BadVersionObserver = std::function<void()>;
 
     // One receive, as the device's stream is read.
     static constexpr std::size_t kChunkBytes = 1400;
@@ -64,7 +66,7 @@ public:
     // Bytes of a picture that are checked before it is accepted.
     static constexpr std::size_t kProbeBytes = 4;
 
-    explicit StreamFramer(Config config, HeaderObserver onHeader = {});
+    explicit StreamFramer(Config config, HeaderObserver onHeader = {}, BadVersionObserver onBadVersion = {});
 
     // The next frame goes into slot; its record into *info (zeroed first).
     // Valid until Process returns FrameReady.
@@ -103,6 +105,7 @@ private:
 
     Config config_;
     HeaderObserver onHeader_;
+    BadVersionObserver onBadVersion_;
     State state_ = State::Header;
     Stats stats_;
 

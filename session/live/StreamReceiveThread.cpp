@@ -101,7 +101,8 @@ public:
             return *exit;
         const HeaderLayout layout = app_.CRTPHeader.Layout();
         StreamFramer framer({layout, app_.CRTPHeader.LengthCountsHeader()},
-                            [&](const FrameHeaderFields& fields) { app_.CRTPHeader.React(fields, layout); });
+                            [&](const FrameHeaderFields& fields) { app_.CRTPHeader.React(fields, layout); },
+                            [&] { app_.CRTPHeader.RefuseHeader(); });
         for (;;) {
             if (auto why = requests_.Reason())
                 return *why;

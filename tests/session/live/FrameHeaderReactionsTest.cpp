@@ -220,15 +220,24 @@ TEST_F(FrameHeaderReactions, BackupTextAndSensorModeReachTheWindow) {
     EXPECT_TRUE(ui.Contains("sensormode:3"));
 }
 
-TEST_F(FrameHeaderReactions, BadVersionHasNoEffectAndLastHeaderKeepsTheParsedOne) {
+// A header of another version has no effect but one: the last header held
+// is zeroed, so nothing of a header before it is shown as current.
+TEST_F(FrameHeaderReactions, BadVersionHasNoEffectButZeroesTheLastHeader) {
     FrameHeaderValues first = Motion(1);
     first.text = "FIRST";
     Feed(first);
+    ASSERT_EQ(std::string(app.CRTPHeader.LastHeader().szText), "FIRST");
     ui.Clear();
     FrameHeaderValues bad = Motion(2);
     bad.version = 3;
-    EXPECT_EQ(Feed(bad), HeaderParseStatus::BadVersion);
+    std::uint32_t length = 77;
+    ImageSlotInfo record;
+    record.dwLength = 5;
+    EXPECT_EQ(app.CRTPHeader.Parse(EncodeFrameHeader(bad, HeaderLayout::New), length, record),
+              HeaderParseStatus::BadVersion);
+    EXPECT_EQ(length, 77u) << "no output written";
+    EXPECT_EQ(record.dwLength, 5u);
     EXPECT_TRUE(ui.Calls().empty());
     EXPECT_EQ(app.CRTPHeader.m_wAlarmData.load(), 1);
-    EXPECT_EQ(std::string(app.CRTPHeader.LastHeader().szText), "FIRST");
+    EXPECT_EQ(app.CRTPHeader.LastHeader(), ImageSlotInfo{});
 }

@@ -110,6 +110,7 @@ struct AcceptedFrame {
 struct Outcome {
     std::vector<AcceptedFrame> frames;
     std::vector<ImageSlotInfo> headersSeen;
+    int badVersions = 0;  // headers of another version, as the framer reported them
     StreamFramer::Stats stats;
     bool guardIntact = true;
     friend bool operator==(const Outcome&, const Outcome&) = default;
@@ -120,7 +121,8 @@ struct Outcome {
 Outcome FeedInPieces(const StreamBuilder& s, const std::function<std::size_t(std::size_t offset)>& pieceAt) {
     Outcome out;
     StreamFramer framer({s.layout, false},
-                        [&](const session::FrameHeaderFields& f) { out.headersSeen.push_back(f.record); });
+                        [&](const session::FrameHeaderFields& f) { out.headersSeen.push_back(f.record); },
+                        [&] { ++out.badVersions; });
     constexpr std::size_t kGuard = 64;
     Bytes area(kTestSlotBytes + kGuard, 0xEE);
     const std::span<std::uint8_t> slot(area.data(), kTestSlotBytes);
@@ -160,6 +162,7 @@ void ExpectSoundOutcome(const StreamBuilder& s, const Outcome& o) {
     // The garbage is a bad version to the new layout, a giant length to the old one.
     EXPECT_EQ(o.stats.droppedOversize, isNew ? 1u : 2u);
     EXPECT_EQ(o.stats.badHeaders, isNew ? 2u : 0u);
+    EXPECT_EQ(o.badVersions, isNew ? 2 : 0) << "each told, so the last header held is zeroed";
     EXPECT_EQ(o.stats.droppedNotJpeg, 1u);
     EXPECT_EQ(o.stats.droppedBadStart, 1u);
     EXPECT_EQ(o.stats.resyncs, isNew ? 4u : 3u);
