@@ -13,6 +13,7 @@ Recorders::Recorders(session::AppData& app, const std::filesystem::path& program
     app_.SetRecorders(&alarm_, &user_, &schedule_);
     app_.SetAlarmSound(&alarmWave_);
     app_.SetAlarmList(&alarmList_);
+    app_.SetAlarmListPort(&alarmList_);
 }
 
 Recorders::~Recorders() {
@@ -22,6 +23,7 @@ Recorders::~Recorders() {
     app_.SetRecorders(nullptr, nullptr, nullptr);
     app_.SetAlarmSound(nullptr);
     app_.SetAlarmList(nullptr);
+    app_.SetAlarmListPort(nullptr);
 }
 
 }  // namespace recording

@@ -38,6 +38,7 @@
 #include "session/UiPort.h"
 
 namespace recording {
+class AlarmListPort;
 class CdBackupWriter;
 class PlayerHandOver;
 class PlayerLink;
@@ -92,6 +93,9 @@ public:
     // The alarm list the recorders append to (the alarm list page edits it); null without recorders.
     void SetAlarmList(recording::SystemConfig* list) { alarmList_.store(list); }
     recording::SystemConfig* AlarmList() const { return alarmList_.load(); }
+    // The same list as the core frees its buffer at exit; null without recorders.
+    void SetAlarmListPort(recording::AlarmListPort* list) { alarmListPort_.store(list); }
+    recording::AlarmListPort* GetAlarmListPort() const { return alarmListPort_.load(); }
 
     // ---- Settings and sub-objects ----------------------------------------
     session::CSettingINI CSettingINI;
@@ -286,6 +290,7 @@ private:
     std::atomic<recording::RecorderPort*> scheduleRecorder_{nullptr};
     std::atomic<recording::AlarmSoundPort*> alarmSound_{nullptr};
     std::atomic<recording::SystemConfig*> alarmList_{nullptr};
+    std::atomic<recording::AlarmListPort*> alarmListPort_{nullptr};
 };
 
 // The one AppData, set at start-up before any other thread exists.

@@ -1,6 +1,7 @@
 #include "session/ApplicationStartup.h"
 
 #include "session/devices/ControlFile.h"
+#include "session/AlarmListPort.h"
 #include "session/AppData.h"
 #include "session/net/BlockingSocket.h"
 
@@ -55,6 +56,8 @@ int FreeSystemBuffer(AppData& app) {
     app.CAlarmRecord().FreeBuffer();
     app.CUserRecord().FreeBuffer();
     app.CSchRecord().FreeBuffer();
+    if (recording::AlarmListPort* alarmList = app.GetAlarmListPort())
+        alarmList->AlarmDB_FreeBuffer();
     app.lp_ResizeBuffer.Free();
     return 1;
 }

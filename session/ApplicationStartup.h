@@ -27,7 +27,8 @@ int GetLocalHostAddress(AppData& app);
 // sets the ring indices to 0. Returns 0 when any allocation fails (what was
 // allocated stays for FreeSystemBuffer), else 1.
 int AllocateSystemBuffer(AppData& app);
-// Frees every buffer that exists; a second run does nothing. Returns 1.
+// Frees every buffer that exists, the alarm list's record buffer among them;
+// a second run does nothing. Returns 1.
 int FreeSystemBuffer(AppData& app);
 
 }  // namespace session

@@ -415,7 +415,7 @@ void CTavrinDlg::OnShowStatus(int code, unsigned value) {
     case kStatusRepaint:
         if (!display_.m_bFullScreen.load()) {
             m_app.dw_TooManyUsers.store(1);
-            RefreshInfo();
+            update(FieldRect(Row(), mainwindow::kStatusRect));
         }
         break;
     default:

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "recording/alarmlist/AlarmListFile.h"
+#include "session/AlarmListPort.h"
 #include "session/SystemTime.h"
 
 namespace recording {
@@ -31,7 +32,7 @@ enum class AlarmListResult {
     IoError,  // the file could not be read or written; it is as it was
 };
 
-class SystemConfig {
+class SystemConfig : public AlarmListPort {
 public:
     // damaged is told (on the calling thread, after the operation has let the
     // list go) when a file that is not a list was moved aside; it shows
@@ -58,7 +59,7 @@ public:
     // recording cannot be opened.
     AlarmListResult AlarmDB_Read(std::vector<AlarmDBItem>& items);
     int AlarmDB_AllocateBuffer();
-    int AlarmDB_FreeBuffer();
+    int AlarmDB_FreeBuffer() override;
     // The list file is open only inside an operation; kept for the page's calls.
     int AlarmDB_CloseFile() { return 1; }
     // Marks the position-th item not yet deleted, or all of them; false when

@@ -9,6 +9,7 @@
 
 #include "fakes/RecordingUiPort.h"
 #include "platform/ProgramFolder.h"
+#include "session/AlarmListPort.h"
 #include "session/AppData.h"
 #include "support/TempFolder.h"
 
@@ -45,7 +46,13 @@ TEST_F(ApplicationStartupTest, ReadableControlFileGivesTheDataObjectQuietly) {
 }
 
 TEST(SystemBufferTest, BuffersHoldTheirPicturesAndFreeingTwiceIsHarmless) {
+    // The alarm list's record buffer is freed with the others.
+    struct AlarmList : recording::AlarmListPort {
+        int frees = 0;
+        int AlarmDB_FreeBuffer() override { return ++frees, 1; }
+    } alarmList;
     session::AppData app;
+    app.SetAlarmListPort(&alarmList);
     app.w_SocketBufferReadIndex.store(1);
     ASSERT_EQ(session::AllocateSystemBuffer(app), 1);
     EXPECT_EQ(app.lp_SocketBuffer.size(), 2u * 102400);
@@ -56,6 +63,7 @@ TEST(SystemBufferTest, BuffersHoldTheirPicturesAndFreeingTwiceIsHarmless) {
     EXPECT_EQ(app.w_SocketBufferReadIndex.load(), 0);
 
     EXPECT_EQ(session::FreeSystemBuffer(app), 1);
+    EXPECT_EQ(alarmList.frees, 1);
     EXPECT_EQ(session::FreeSystemBuffer(app), 1);
     EXPECT_FALSE(app.lp_ImageBuffer);
     EXPECT_FALSE(app.lp_ResizeBuffer);

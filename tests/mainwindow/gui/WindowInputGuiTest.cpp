@@ -3,6 +3,7 @@
 // background drag and a click in click-to-position mode.
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "fakes/RecordingRecorderPort.h"
 #include "gui/DeviceCommand.h"
 #include "gui/VtxButton.h"
+#include "mainwindow/WindowLayoutTable.h"
 #include "mainwindow/gui/TavrinDlg.h"
 #include "platform/ProgramFolder.h"
 #include "session/AlarmSoundControl.h"
@@ -80,6 +82,28 @@ TEST_F(WindowInputGuiTest, StatusCodes) {
     window->Display().m_bFullScreen = 0;
     window->OnShowStatus(8, 0);
     EXPECT_EQ(app.dw_TooManyUsers.load(), 1u);
+}
+
+// Code 8 marks the device busy and redraws the status line, where that shows.
+TEST_F(WindowInputGuiTest, StatusCodeEightRepaintsTheStatusLine) {
+    const mainwindow::WindowLayoutRow& row = mainwindow::LayoutRow(app.w_VideoLayout.load());
+    const std::size_t s = mainwindow::kStatusRect;
+    const QRect statusLine(QPoint(row[s], row[s + 1]), QPoint(row[s + 2] - 1, row[s + 3] - 1));
+    struct PaintRecorder : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    window->repaint();  // nothing left to draw but what the code asks for
+    window->installEventFilter(&recorder);
+    window->OnShowStatus(8, 0);
+    ASSERT_TRUE(testutil::WaitWithEvents([&] { return !recorder.painted.isEmpty(); }, 10000));
+    window->removeEventFilter(&recorder);
+    EXPECT_TRUE(recorder.painted.contains(statusLine)) << "painted " << recorder.painted.boundingRect().x() << ","
+                                                       << recorder.painted.boundingRect().y();
 }
 
 TEST_F(WindowInputGuiTest, AlarmSoundPlaysOnceAndAClickSilencesIt) {
