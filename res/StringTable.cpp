@@ -358,6 +358,23 @@ constexpr std::pair<unsigned, std::string_view> kStrings[] = {
     {8605, "Zoom Center Quad Frame"},
     {8606, "Obrót w poziomie"},
     {8607, "Obrót w pionie"},
+    // The copy program's report on what a copy holds (CopyProgramDialog).
+    {9100, "Skopiowano do %s: %s."},
+    {9101, "Nic nie zostało skopiowane do %s."},
+    {9102, "Nie znaleziono, więc kopia ich nie ma: %s."},
+    {9103, "Kopia jest niepełna: nie udało się zapisać plików: %s (%s)."},
+    {9104, "Nie udało się zapisać pliku Setting.ini kopii, więc kopia używa folderów tego programu."},
+    {9105, "Kopiowanie nie zostało dokończone."},
+    {9106, "Program nie miał pliku ustawień: Setting.ini kopii zawiera tylko jej foldery."},
+    {9107, " i "},
+    {9108, "obrazy skórki: %s"},
+    {9109, "jeszcze %s"},
+    {9110, "program (%s)"},
+    {9111, "odtwarzacz (%s)"},
+    {9112, "ustawienia (%s)"},
+    {9113, "plik urządzeń sterowania (%s)"},
+    {9114, "lista alarmów (%s)"},
+    {9115, "dźwięk alarmu (%s)"},
 };
 
 }  // namespace

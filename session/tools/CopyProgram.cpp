@@ -1,6 +1,7 @@
 #include "session/tools/CopyProgram.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cctype>
 #include <cstdio>
 #include <set>
@@ -8,6 +9,7 @@
 
 #include "platform/FindFile.h"
 #include "platform/ProgramFolder.h"
+#include "res/StringTable.h"
 #include "session/files/ProfileFile.h"
 #include "session/files/SettingsFile.h"
 
@@ -73,33 +75,59 @@ std::vector<std::string> SkinFilesBeyondList(const std::vector<std::filesystem::
     return found;
 }
 
-// The program's own files as a person calls them.
+// The report's texts (string table, ours).
+constexpr unsigned kCopiedText = 9100;
+constexpr unsigned kNothingCopiedText = 9101;
+constexpr unsigned kNotFoundText = 9102;
+constexpr unsigned kIncompleteText = 9103;
+constexpr unsigned kSettingsNotWrittenText = 9104;
+constexpr unsigned kStoppedText = 9105;
+constexpr unsigned kNewSettingsText = 9106;
+constexpr unsigned kListAndText = 9107;
+constexpr unsigned kPicturesText = 9108;
+constexpr unsigned kMoreText = 9109;
+
+constexpr std::string_view kSettingsFile = "Setting.ini";
+
+// The program's own files as a person calls them: the text id of each.
 struct OwnFile {
     std::string_view name;
-    std::string_view words;
+    unsigned words;
 };
 constexpr OwnFile kOwnFiles[] = {
-    {"quenlo", "the program"},
-    {"ravelle", "the companion player"},
-    {"Setting.ini", "the settings"},
-    {"CtrlFile.ini", "the control-device file"},
-    {"AlarmData.dat", "the alarm list"},
-    {"alarm.wav", "the alarm sound"},
+    {"quenlo", 9110},      {"ravelle", 9111},       {kSettingsFile, 9112},
+    {"CtrlFile.ini", 9113}, {"AlarmData.dat", 9114}, {"alarm.wav", 9115},
 };
+
+// The table's text with each "%s" replaced by the next value.
+std::string Fill(unsigned textId, std::initializer_list<std::string_view> values) {
+    const std::string_view pattern = res::LoadString(textId);
+    std::string text;
+    auto value = values.begin();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && value != values.end()) {
+            text += *value++;
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
+}
 
 std::string Words(const std::string& name) {
     for (const OwnFile& file : kOwnFiles)
         if (file.name == name)
-            return std::string(file.words) + " (" + name + ")";
+            return Fill(file.words, {name});
     return name;
 }
 
-// "a", "a and b", "a, b and c".
+// "a", "a i b", "a, b i c".
 std::string JoinAsList(const std::vector<std::string>& items) {
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i > 0)
-            text += i + 1 == items.size() ? " and " : ", ";
+            text += i + 1 == items.size() ? std::string(res::LoadString(kListAndText)) : ", ";
         text += items[i];
     }
     return text;
@@ -111,30 +139,39 @@ constexpr std::size_t kNamesShown = 5;  // failed files named in the summary
 
 std::string DescribeCopy(const CopyProgramReport& report, const std::filesystem::path& destination) {
     if (report.stopped)
-        return "The copy did not run to its end.";
+        return std::string(res::LoadString(kStoppedText));
     std::vector<std::string> copied;
     for (const auto& name : report.programFiles)
         copied.push_back(Words(name));
     if (report.pictures > 0)
-        copied.push_back(std::to_string(report.pictures) + " skin picture" + (report.pictures == 1 ? "" : "s"));
-    std::string text = copied.empty() ? "Nothing was copied to " + destination.string() + "."
-                                      : "Copied to " + destination.string() + ": " + JoinAsList(copied) + ".";
+        copied.push_back(Fill(kPicturesText, {std::to_string(report.pictures)}));
+    const std::string folder = destination.string();
+    std::string text = copied.empty() ? Fill(kNothingCopiedText, {folder})
+                                      : Fill(kCopiedText, {folder, JoinAsList(copied)});
+    // A settings file the program lacked is still in the copy once its folders are written.
+    bool newSettings = false;
     std::vector<std::string> absent;
-    for (const auto& name : report.missing)
-        if (!IsSkinFile(name))
+    for (const auto& name : report.missing) {
+        if (IsSkinFile(name))
+            continue;
+        if (name == kSettingsFile && report.settingsWritten)
+            newSettings = true;
+        else
             absent.push_back(Words(name));
+    }
     if (!absent.empty())
-        text += "\nNot in the program folder, so not in the copy: " + JoinAsList(absent) + ".";
+        text += "\n" + Fill(kNotFoundText, {JoinAsList(absent)});
+    if (newSettings)
+        text += "\n" + std::string(res::LoadString(kNewSettingsText));
     if (!report.failed.empty()) {
         std::vector<std::string> shown(report.failed.begin(),
                                        report.failed.begin() + std::min(report.failed.size(), kNamesShown));
         if (report.failed.size() > kNamesShown)
-            shown.push_back(std::to_string(report.failed.size() - kNamesShown) + " more");
-        text += "\nThe copy is incomplete: " + std::to_string(report.failed.size()) + " file" +
-                (report.failed.size() == 1 ? "" : "s") + " could not be written (" + JoinAsList(shown) + ").";
+            shown.push_back(Fill(kMoreText, {std::to_string(report.failed.size() - kNamesShown)}));
+        text += "\n" + Fill(kIncompleteText, {std::to_string(report.failed.size()), JoinAsList(shown)});
     }
     if (!report.settingsWritten)
-        text += "\nThe copy's Setting.ini could not be written, so the copy keeps this program's folders.";
+        text += "\n" + std::string(res::LoadString(kSettingsNotWrittenText));
     return text;
 }
 

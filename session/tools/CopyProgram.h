@@ -53,8 +53,9 @@ CopyProgramReport CopyProgramFiles(const std::filesystem::path& source, const st
                                    const CSettingINI& settings, const std::function<void(int percent)>& progress,
                                    std::stop_token stop = {});
 
-// What a copy did, in words for the person who asked for it: what went where,
-// which of the program's files were not there to copy, and what failed.
+// What a copy did, in the interface's words (the string table): what went
+// where, which of the program's files were not there to copy (a settings file
+// the copy got anyway is told as such), and what failed.
 std::string DescribeCopy(const CopyProgramReport& report, const std::filesystem::path& destination);
 
 }  // namespace session

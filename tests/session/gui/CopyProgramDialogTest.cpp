@@ -92,10 +92,10 @@ TEST_F(CopyProgramDialogTest, ShowsEveryFilesPercentageThenEnablesOkAndReportsWh
     EXPECT_EQ(report.copied, 2u);
     const QString text = Child<QLabel>(dialog, "copyReport")->text();
     EXPECT_EQ(text.toStdString(),
-              "Copied to " + Destination().string() + ": the program (quenlo) and the settings (Setting.ini).\n"
-              "Not in the program folder, so not in the copy: the alarm list (AlarmData.dat), the alarm sound "
-              "(alarm.wav) and the companion player (ravelle).\n"
-              "The copy is incomplete: 1 file could not be written (CtrlFile.ini).");
+              "Skopiowano do " + Destination().string() + ": program (quenlo) i ustawienia (Setting.ini).\n"
+              "Nie znaleziono, więc kopia ich nie ma: lista alarmów (AlarmData.dat), dźwięk alarmu (alarm.wav) "
+              "i odtwarzacz (ravelle).\n"
+              "Kopia jest niepełna: nie udało się zapisać plików: 1 (CtrlFile.ini).");
 
     ProfileFile copied;
     ASSERT_TRUE(copied.Load(Destination() / "Setting.ini"));

@@ -165,18 +165,23 @@ INSTANTIATE_TEST_SUITE_P(
     Copy, DescribeCopyTest,
     ::testing::Values(
         DescribeCase{"whole", Report({"quenlo", "Setting.ini", "CtrlFile.ini"}, 687, {"BMP/avi_up.bmp"}),
-                     "Copied to /media/stick: the program (quenlo), the settings (Setting.ini), the control-device "
-                     "file (CtrlFile.ini) and 687 skin pictures."},
+                     "Skopiowano do /media/stick: program (quenlo), ustawienia (Setting.ini), plik urządzeń "
+                     "sterowania (CtrlFile.ini) i obrazy skórki: 687."},
         DescribeCase{"without player", Report({"quenlo"}, 1, {"ravelle", "alarm.wav"}),
-                     "Copied to /media/stick: the program (quenlo) and 1 skin picture.\nNot in the program folder, "
-                     "so not in the copy: the companion player (ravelle) and the alarm sound (alarm.wav)."},
+                     "Skopiowano do /media/stick: program (quenlo) i obrazy skórki: 1.\nNie znaleziono, więc kopia "
+                     "ich nie ma: odtwarzacz (ravelle) i dźwięk alarmu (alarm.wav)."},
+        // A program folder without Setting.ini (a first or demo run): the copy still gets one.
+        DescribeCase{"settings made for the copy", Report({"quenlo"}, 0, {"Setting.ini", "alarm.wav"}),
+                     "Skopiowano do /media/stick: program (quenlo).\nNie znaleziono, więc kopia ich nie ma: dźwięk "
+                     "alarmu (alarm.wav).\nProgram nie miał pliku ustawień: Setting.ini kopii zawiera tylko jej "
+                     "foldery."},
         DescribeCase{"failures",
-                     Report({}, 0, {}, {"a", "b", "c", "d", "e", "f", "g"}, false),
-                     "Nothing was copied to /media/stick.\nThe copy is incomplete: 7 files could not be written (a, "
-                     "b, c, d, e and 2 more).\nThe copy's Setting.ini could not be written, so the copy keeps this "
-                     "program's folders."},
+                     Report({}, 0, {"Setting.ini"}, {"a", "b", "c", "d", "e", "f", "g"}, false),
+                     "Nic nie zostało skopiowane do /media/stick.\nNie znaleziono, więc kopia ich nie ma: ustawienia "
+                     "(Setting.ini).\nKopia jest niepełna: nie udało się zapisać plików: 7 (a, b, c, d, e i jeszcze "
+                     "2).\nNie udało się zapisać pliku Setting.ini kopii, więc kopia używa folderów tego programu."},
         DescribeCase{"stopped", [] { CopyProgramReport r; r.stopped = true; return r; }(),
-                     "The copy did not run to its end."}),
+                     "Kopiowanie nie zostało dokończone."}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
