@@ -92,6 +92,14 @@ void CopyProgramDialog::OnCopyEnded(const CopyProgramReport& report) {
     m_finished = true;
     m_report = report;
     m_reportLabel->setText(QString::fromStdString(DescribeCopy(report, m_strDestPath)));
+    // A long folder name or many failures can need more than the eight lines:
+    // the dialog grows, so no line of the report is cut.
+    const int needed = m_reportLabel->heightForWidth(m_reportLabel->width());
+    if (needed > m_reportLabel->height()) {
+        const int extra = needed - m_reportLabel->height();
+        m_reportLabel->resize(m_reportLabel->width(), needed);
+        setFixedSize(width(), height() + extra);
+    }
     m_okButton->setEnabled(true);
     m_okButton->setFocus();
     emit copyFinished();

@@ -96,6 +96,10 @@ TEST_F(CopyProgramDialogTest, ShowsEveryFilesPercentageThenEnablesOkAndReportsWh
               "Nie znaleziono, więc kopia ich nie ma: lista alarmów (AlarmData.dat), dźwięk alarmu (alarm.wav) "
               "i odtwarzacz (ravelle).\n"
               "Kopia jest niepełna: nie udało się zapisać plików: 1 (CtrlFile.ini).");
+    // Every line of it shows, however long the folder's name.
+    const QLabel* label = Child<QLabel>(dialog, "copyReport");
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_TRUE(dialog.rect().contains(label->geometry()));
 
     ProfileFile copied;
     ASSERT_TRUE(copied.Load(Destination() / "Setting.ini"));
