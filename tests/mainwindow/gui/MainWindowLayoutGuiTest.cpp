@@ -78,6 +78,15 @@ protected:
         testutil::SetCurrentPicture(app, width, height);
         ASSERT_EQ(window.DisplayFrame(), 1);
     }
+    // A multi-channel recorder in session with the simulated device, on its view channel.
+    void JoinMultiChannelRecorder(devicesim::DeviceSimulator& device) {
+        device.Update([](devicesim::DeviceState& state) { state.sessions["5A17C0DE"] = {}; });
+        app.CSettingINI.m_wWebPort = device.Port();
+        app.SessionCookie = "5A17C0DE";
+        app.by_MultiChannel = 1;
+        app.CSettingINI.m_bySelectedChannel = 0;
+        app.C_ControlD.AddDevice(0, 0, mainwindow::kTypeKlt316Dvr, mainwindow::kControlDeviceMaster);
+    }
     void Save(QWidget& window, const QString& name) {
         const QImage image = window.grab().toImage();
         if (const char* keep = std::getenv("QUENLO_TEST_SCREENSHOTS"); keep && *keep)
@@ -266,12 +275,7 @@ TEST_F(MainWindowLayoutGuiTest, PaintingDrawsSkinOrItsReplacementAndTheStatusTex
 TEST_F(MainWindowLayoutGuiTest, ChannelBarClicksAndAlarmsAskTheDeviceAndPicturesMoveTheButtons) {
     devicesim::DeviceSimulator device;
     ASSERT_TRUE(device.Start());
-    device.Update([](devicesim::DeviceState& state) { state.sessions["5A17C0DE"] = {}; });
-    app.CSettingINI.m_wWebPort = device.Port();
-    app.SessionCookie = "5A17C0DE";
-    app.by_MultiChannel = 1;
-    app.CSettingINI.m_bySelectedChannel = 0;
-    app.C_ControlD.AddDevice(0, 0, mainwindow::kTypeKlt316Dvr, mainwindow::kControlDeviceMaster);
+    JoinMultiChannelRecorder(device);
     // The channels' PTZ cameras, as the query before each switch reads them.
     device.UpdateProfile([](devicesim::DeviceProfile& p) {
         for (int k = 1; k <= 16; ++k)
@@ -330,12 +334,7 @@ TEST_F(MainWindowLayoutGuiTest, ChannelBarClicksAndAlarmsAskTheDeviceAndPictures
 TEST_F(MainWindowLayoutGuiTest, AChannelPressWithBothRequestsFailingReportsThemInTheirOrder) {
     devicesim::DeviceSimulator device;
     ASSERT_TRUE(device.Start());
-    device.Update([](devicesim::DeviceState& state) { state.sessions["5A17C0DE"] = {}; });
-    app.CSettingINI.m_wWebPort = device.Port();
-    app.SessionCookie = "5A17C0DE";
-    app.by_MultiChannel = 1;
-    app.CSettingINI.m_bySelectedChannel = 0;
-    app.C_ControlD.AddDevice(0, 0, mainwindow::kTypeKlt316Dvr, mainwindow::kControlDeviceMaster);
+    JoinMultiChannelRecorder(device);
     auto window = Open(0, 0);
 
     QStringList seen;  // each message with the switch requests sent when it showed
