@@ -79,10 +79,10 @@ int IsNumericHost(std::string_view host);
 
 // The exchange with the device named by app's settings (m_strServerName,
 // m_wWebPort). `request` is the target built by CgiRequest, sent byte for byte;
-// an empty one, or one holding CR, LF or NUL, is refused before anything is sent. A null body sends no Content-Length. The reply body goes to
-// `reply` (its size is the capacity: a longer body fails unless
-// options.longReply cuts it) and its length to
-// *replyLength. Returns 1 or 0; "IP Address is wrong." goes to app's UI port.
+// an empty one, or one holding CR, LF or NUL, is refused before anything is
+// sent. A null body sends no Content-Length. The reply body goes to `reply`
+// (its size is the capacity: a longer body fails unless options.longReply
+// cuts it) and its length to *replyLength. Returns 1 or 0; "IP Address is wrong." goes to app's UI port.
 // With LongReply::CutToArea a longer body fills the area and the rest is left
 // unread (the connection closes with it); nothing is written past the area.
 int SorelSendCommand(AppData& app, const CommandOptions& options, std::uint8_t command, std::string_view request,

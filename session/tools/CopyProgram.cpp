@@ -1,9 +1,9 @@
 #include "session/tools/CopyProgram.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <cctype>
 #include <cstdio>
+#include <initializer_list>
 #include <set>
 #include <system_error>
 
