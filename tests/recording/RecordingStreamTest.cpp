@@ -272,9 +272,11 @@ TEST_F(RecordingStreamTest, ClosingDuringBothRecordingsEndsTheirThreadsAndComple
 // The alarm list page finds a damaged list and its message box stays open: an
 // alarm meanwhile starts its recording, and the live picture goes on.
 TEST_F(RecordingStreamTest, AnAlarmWhileTheDamagedListMessageIsOpenKeepsThePictureGoing) {
-    std::atomic<int> drawn{0};
-    resources->SetFrameDisplay([&] {
-        ++drawn;
+    // Shared with the display thread, which the fixture ends only after the test's body.
+    const auto counter = std::make_shared<std::atomic<int>>(0);
+    std::atomic<int>& drawn = *counter;
+    resources->SetFrameDisplay([this, counter] {
+        ++*counter;
         app.h_FinishShowImageJobEvent.Set();
         return 1;
     });
