@@ -51,6 +51,7 @@ CEventPage::CEventPage(session::AppData& app, config::ConfigWorkingSet& set, pla
     maxNumber_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), maxNumber_));
     load_ = new QPushButton(QString::fromUtf8("Załaduj listę z HDD"), this);
     load_->setObjectName(QStringLiteral("load"));
+    load_->setEnabled(false);  // until the disk list is in
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Numer HDD :"), this), 0, 0);
@@ -85,11 +86,14 @@ void CEventPage::Fill() {
     const bool posted = gui::RunDeviceCommand(this, app_.h_DeviceCommandWorker, std::move(read),
                                               [this](std::optional<DiskMap> disks) {
                                                   disksRead_ = true;
+                                                  load_->setEnabled(true);
                                                   if (disks)
                                                       ShowDisks(*disks);
                                               });
-    if (!posted)
+    if (!posted) {
         disksRead_ = true;
+        load_->setEnabled(true);
+    }
 }
 
 void CEventPage::ShowDisks(const DiskMap& disks) {
@@ -176,6 +180,8 @@ void CEventPage::LoadSearchList() {
     const unsigned disk = m_byIndexToDisk[static_cast<std::size_t>(m_nDiskIndex)];
     const auto listType = ListTypeAt(m_nListType);
     const unsigned max = m_nMaxNumber;
+    searchDiskIndex_ = m_nDiskIndex;
+    searchListType_ = m_nListType;
     m_arrSearchList.clear();
     config::g_lpSheetProgress().Begin();
     config::g_lpSheetProgress().SetRange(max);
@@ -205,9 +211,9 @@ void CEventPage::OnSearchEnded(SearchListResult result) {
     case SearchListResult::End::Stopped: return;
     case SearchListResult::End::Listed: break;
     }
-    const auto listType = ListTypeAt(m_nListType);
+    const auto listType = ListTypeAt(searchListType_);
     RecordListDialog list(m_arrSearchList, QString::fromLatin1(listType ? listType->title : ""),
-                          static_cast<std::uint8_t>(m_nDiskIndex), static_cast<std::uint8_t>(m_nListType), this);
+                          static_cast<std::uint8_t>(searchDiskIndex_), static_cast<std::uint8_t>(searchListType_), this);
     if (runRecordList_)
         runRecordList_(list);
     else

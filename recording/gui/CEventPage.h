@@ -1,9 +1,10 @@
 #pragma once
 // The record search page ("Wyszukiw.  ", dialog 333) of a DVR's configuration
 // sheet: the disks of "/GetDvrHDD.cgi" (read on the device-command worker when
-// the page is first shown), the list type and the maximum, and the search that
-// fetches "/GetSearchList.cgi" pages on the worker while the sheet's progress
-// strip runs, then shows the record list. Apply stores the three choices the
+// the page is first shown; Load waits for them), the list type and the
+// maximum, and the search that fetches "/GetSearchList.cgi" pages on the
+// worker while the sheet's progress strip runs, then shows the record list of
+// the disk and type it started with. Apply stores the three choices the
 // operator touched; the page's own filling touches none. The sheet ending,
 // or the page going away, ends a running search at once.
 
@@ -76,6 +77,10 @@ private:
     std::stop_source closing_;  // the page going away ends a search's waits
     bool disksRead_ = false;
     bool searching_ = false;
+    // The disk and list type the running search asked for: its list shows
+    // them, whatever the selectors were turned to meanwhile.
+    int searchDiskIndex_ = -1;
+    int searchListType_ = -1;
     std::function<int(RecordListDialog&)> runRecordList_;
 
     QComboBox* disk_;

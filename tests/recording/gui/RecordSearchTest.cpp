@@ -290,6 +290,61 @@ TEST(RecordList, FilterPickAndTheBackupPage) {
     EXPECT_EQ(PendingSelection().Bytes(), (std::array<std::uint8_t, 12>{}));
 }
 
+// Load waits for the disk list; the list and its pick are those of the disk
+// and list type the search started with, whatever the selectors were turned
+// to while it ran.
+TEST(RecordSearch, TheListIsOfTheDiskSearchedNotOfSelectorsTurnedMeanwhile) {
+    const auto setUp = [](devicesim::DeviceProfile& p) {
+        p.disks = {0, 5};
+        Recorded(p, 0, 3);
+    };
+    SearchSheet held(setUp);
+    auto disks = std::make_shared<devicesim::ReplyGate>();
+    held.device->AddFault("/GetDvrHDD.cgi", devicesim::Fault::HeldBy(disks));
+    held.Open();
+    auto* page = held.Show<CEventPage>(config::SheetPageId::Event);
+    ASSERT_TRUE(WaitWithEvents([&] { return !held.device->RequestsFor("/GetDvrHDD.cgi").empty(); }));
+    auto* load = Child<QPushButton>(*page, "load");
+    EXPECT_FALSE(load->isEnabled()) << "no disk to search yet";
+    disks->Open();
+    ASSERT_TRUE(WaitWithEvents([&] { return page->DisksRead(); }));
+    EXPECT_TRUE(load->isEnabled());
+
+    SearchSheet run(setUp);
+    run.app.CSettingINI.m_wSearchListHDD = 0;
+    run.app.CSettingINI.m_bySearchListType = 0;
+    testutil::TempFolder folder;
+    run.app.CSettingINI.m_strNetworkFileDirectory = folder.path().string();
+    run.OpenPage();
+    auto pages = std::make_shared<devicesim::ReplyGate>();
+    run.device->AddFault("/GetSearchList.cgi", devicesim::Fault::HeldBy(pages));
+    QTest::mouseClick(Child<QPushButton>(*run.page, "load"), Qt::LeftButton);
+    ASSERT_TRUE(WaitWithEvents([&] { return !run.device->RequestsFor("/GetSearchList.cgi").empty(); }));
+    auto* disk = Child<QComboBox>(*run.page, "disk");
+    disk->setCurrentIndex(1);
+    emit disk->activated(1);
+    auto* type = Child<QComboBox>(*run.page, "listType");
+    type->setCurrentIndex(4);
+    emit type->activated(4);
+    run.operate = [](RecordListDialog& list) {
+        list.show();
+        list.List()->setCurrentItem(list.List()->topLevelItem(0));
+        QTest::mouseClick(list.LoadButton(), Qt::LeftButton);
+        return list.result();
+    };
+    pages->Open();
+    ASSERT_TRUE(WaitWithEvents([&] { return !run.page->Searching(); }));
+    EXPECT_EQ(run.device->RequestsFor("/GetSearchList.cgi")[0].Param("HDD"), "0");
+    EXPECT_EQ(run.title, "Full Record List");
+    EXPECT_EQ(run.rows, 3);
+    ASSERT_TRUE(WaitWithEvents(
+        [&] { return run.sheet->GetActivePage() == run.sheet->PageFor(config::SheetPageId::Download); }));
+    auto* backup = dynamic_cast<DownloadFilePage*>(run.sheet->GetActivePage());
+    ASSERT_NE(backup, nullptr);
+    ASSERT_TRUE(WaitWithEvents([&] { return !backup->Loading(); }));
+    EXPECT_EQ(Child<QComboBox>(*backup, "disks")->currentText(), "MASTER1") << "the disk searched";
+}
+
 TEST(RecordList, ACountWordBeyondTheBodyListsOnlyTheEntriesCarried) {
     SearchSheet run([](devicesim::DeviceProfile& p) {
         Recorded(p, 0, 2);
