@@ -217,6 +217,8 @@ void AccountPropertyPage::DeleteAccount() {
         ShowConfigMessage(this, refusal);
         return;
     }
+    // The deleted row's place now holds the next account, which nobody chose.
+    list_->clearSelection();
     RefreshRows();
 }
 

@@ -137,6 +137,34 @@ TEST(AccountPropertyPage, EditGroupAddsAnAccountWithoutBlanksAndWaitsForTheSheet
     EXPECT_TRUE(page.List()->isEnabled());
 }
 
+// A delete leaves no account selected: a second press asks for a choice
+// instead of deleting the account that moved up into the row.
+TEST(AccountPropertyPage, ASecondDeleteAsksForAChoice) {
+    testutil::PageDevice device("R41T", "1052", devicesim::SetAccounts);
+    auto set = device.OpenSet();
+    AccountPropertyPage page(*set, device.app);
+    testutil::ConfigMessageCapture messages;
+    page.show();
+    for (const char* name : {"ala", "ola"}) {
+        page.AddAccount();
+        QTest::keyClicks(page.NameEdit(), name);
+        QTest::keyClicks(page.PasswordEdit(), "pw");
+        page.LevelList()->setCurrentIndex(2);
+        page.ActivityList()->setCurrentIndex(2);
+        page.SaveAccount();
+    }
+    ASSERT_EQ(page.List()->topLevelItemCount(), 4);
+    page.List()->topLevelItem(2)->setSelected(true);
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("delete")), Qt::LeftButton);
+    ASSERT_EQ(page.List()->topLevelItemCount(), 3);
+    EXPECT_TRUE(page.List()->selectedItems().isEmpty());
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("delete")), Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{LoadText(4086)});
+    ASSERT_EQ(page.List()->topLevelItemCount(), 3);
+    EXPECT_EQ(page.List()->topLevelItem(2)->text(0), "ola");
+    EXPECT_EQ(page.Values().accounts.size(), 3u);
+}
+
 TEST(COnlineUserPage, StandsWhereItsTemplatePutsItWithEveryHeadingWhole) {
     testutil::PageDevice device("R41T", "1052", [](auto& p) { p.multiChannel = 1; });
     auto set = device.OpenSet();
