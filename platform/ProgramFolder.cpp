@@ -72,7 +72,10 @@ std::vector<std::filesystem::path> ShippedFolders() {
         if (g_shippedFolders)
             return *g_shippedFolders;
     }
-    const auto executable = ExecutableFolder();
+    return ShippedFoldersFor(ExecutableFolder());
+}
+
+std::vector<std::filesystem::path> ShippedFoldersFor(const std::filesystem::path& executable) {
     std::vector<std::filesystem::path> folders;
     if (executable.filename() == "bin")
         folders.push_back(executable.parent_path() / "share" / "quenlo");

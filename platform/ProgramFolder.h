@@ -8,10 +8,10 @@
 // $XDG_DATA_HOME/quenlo (~/.local/share/quenlo by default). $QUENLO_HOME and
 // the XDG folder are made when they do not exist.
 //
-// The files the program ships (CtrlFile.ini, the skin pictures of BMP/, the
-// programs beside the client) are read from the program folder when it holds
-// them, else from the installed data folder (<prefix>/share/quenlo beside
-// <prefix>/bin), else from the executable's folder (a build tree).
+// The files the program ships (CtrlFile.ini, alarm.wav, the skin pictures of
+// BMP/, the programs beside the client) are read from the program folder when
+// it holds them, else from the installed data folder (<prefix>/share/quenlo
+// beside <prefix>/bin), else from the executable's folder (a build tree).
 
 #include <filesystem>
 #include <optional>
@@ -36,6 +36,8 @@ std::filesystem::path ExecutableFolder();
 
 // The folders of the shipped files after the program folder, in look-up order.
 std::vector<std::filesystem::path> ShippedFolders();
+// Those of a program run from `executableFolder` (ShippedFolders() without a replacement).
+std::vector<std::filesystem::path> ShippedFoldersFor(const std::filesystem::path& executableFolder);
 
 // Replaces the shipped folders (nullopt: back to the installed ones), so a
 // test can run as a program without shipped files.

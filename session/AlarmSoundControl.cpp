@@ -8,10 +8,12 @@ namespace {
 
 // Loads the sound of the setting; the message when none loads.
 bool LoadTriggerSound(AppData& app) {
-    if (app.AlarmWave().LoadWaveFile(app.CSettingINI.m_strTriggerWavPath.Get()))
-        return true;
-    app.Ui().ShowMessageBox(kAlarmSoundLoadFailedMessage);
-    return false;
+    const bool loaded = app.AlarmWave().LoadWaveFile(app.CSettingINI.m_strTriggerWavPath.Get());
+    // Set before the box: the alarm's frames handled while it is open ask nothing.
+    app.alarmSoundLoadFailed = loaded ? 0 : 1;
+    if (!loaded)
+        app.Ui().ShowMessageBox(kAlarmSoundLoadFailedMessage);
+    return loaded;
 }
 
 void RearmEvents(AppData& app) {
@@ -24,6 +26,10 @@ void RearmEvents(AppData& app) {
 int StartAlarmSound(AppData& app) {
     if (app.dw_AlarmAudioRequested.load() != 0)
         return 0;
+    // Every frame of an alarm asks for the sound: a sound that did not load is
+    // reported once per alarm, not once per frame.
+    if (app.alarmSoundLoadFailed.load() != 0)
+        return -1;
     app.h_StopAudioWavEvent.Set();
     if (!LoadTriggerSound(app))
         return -1;
@@ -39,6 +45,7 @@ int StartAlarmSound(AppData& app) {
 
 int StopAlarmSound(AppData& app) {
     app.dw_AlarmAudioRequested = 0;
+    app.alarmSoundLoadFailed = 0;  // the next alarm tries again
     if (app.dw_AlarmAudioPlaying.exchange(0) != 0)
         app.h_StopAudioWavEvent.Set();
     app.h_PlayAudioWavThread.Stop();

@@ -16,8 +16,10 @@ inline constexpr int kAlarmAudioStop = 2;
 // sound (4096 when none loads), re-arms the done and stop events, ends an
 // older playback and starts the play routine on h_PlayAudioWavThread. 0, or
 // -1 when no sound loads or the thread cannot start (the flags stay clear).
+// After a load failure the alarm's further starts are -1 without a load or
+// a message, until its stop.
 int StartAlarmSound(AppData& app);
-// Clears the request, stops a playing sound and ends its thread; 0.
+// Clears the request (and a load failure), stops a playing sound and ends its thread; 0.
 int StopAlarmSound(AppData& app);
 // The message's handler: lParam 2 stops, any other value starts.
 int PostAlarmAudio(AppData& app, int lParam);

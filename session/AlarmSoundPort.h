@@ -13,7 +13,8 @@ public:
     virtual ~AlarmSoundPort() = default;
 
     // Loads the sound from the file at the path, else from "alarm.wav" in the
-    // program folder; false when neither gives a sound. The sound loaded
+    // program folder or, failing that, the one the program ships (found as the
+    // other shipped files are); false when none gives a sound. The sound loaded
     // before is released once no playback uses it.
     virtual bool LoadWaveFile(const std::string& path) { return true; }
     // The play routine, run on AppData::h_PlayAudioWavThread: plays the sound

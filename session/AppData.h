@@ -244,6 +244,9 @@ public:
     std::atomic<float> fl_DpiScale{1.0f};
     std::atomic<std::uint32_t> dw_AlarmAudioPlaying{0};
     std::atomic<std::uint32_t> dw_AlarmAudioRequested{0};
+    // No sound loaded for the alarm under way (4096 was shown): its further
+    // frames start nothing until the alarm's end clears this.
+    std::atomic<std::uint32_t> alarmSoundLoadFailed{0};
     std::atomic<std::uint8_t> by_RecordChannel{4};
     // Set by the main window's start for DVRs older than "1078": the panels of
     // the types that lack it show no record-search button for the rest of the run.

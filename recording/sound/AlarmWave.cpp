@@ -5,14 +5,14 @@
 
 #include "platform/AlsaSoundOutput.h"
 #include "platform/AtomicFile.h"
+#include "platform/ProgramFolder.h"
+#include "res/AlarmSound.h"
 #include "session/AppData.h"
 #include "session/files/TraceLog.h"
 
 namespace recording {
 
 namespace {
-
-constexpr const char* kFallbackSound = "alarm.wav";
 
 // The file's bytes; nullopt when it cannot be read (or is too large to be a sound).
 std::optional<std::string> ReadSoundFile(const std::filesystem::path& path) {
@@ -49,8 +49,11 @@ std::shared_ptr<AlarmWaveBuffer> AlarmWave::Block() const {
 
 bool AlarmWave::LoadWaveFile(const std::string& path) {
     auto content = ReadSoundFile(path);
-    if (!content)
-        content = ReadSoundFile(std::filesystem::path(app_.CSettingINI.m_strAppPath.Get()) / kFallbackSound);
+    if (!content) {
+        // "alarm.wav" of the program folder, else the one the program ships.
+        if (const auto shipped = platform::FindShippedFile(app_.CSettingINI.m_strAppPath.Get(), res::kAlarmSoundFile))
+            content = ReadSoundFile(*shipped);
+    }
     std::shared_ptr<AlarmWaveBuffer> block;
     if (content) {
         if (auto sound = ParseWave({reinterpret_cast<const std::uint8_t*>(content->data()), content->size()})) {

@@ -1,11 +1,18 @@
 // The alarm sound's play routine over a sound output, its start and stop,
-// its loading with the program folder's "alarm.wav" behind it, and the ALSA
-// output on a capture file and on a computer without a sound card.
+// its loading with the program folder's "alarm.wav" behind it, the sound the
+// build makes as an installed program and a copy of the program find it, and
+// the ALSA output on a capture file and on a computer without a sound card.
 
 #include "recording/sound/AlarmWave.h"
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,9 +21,13 @@
 #include "fakes/FakeSoundOutput.h"
 #include "fakes/RecordingUiPort.h"
 #include "platform/AlsaSoundOutput.h"
+#include "platform/ProgramFolder.h"
+#include "res/AlarmSound.h"
 #include "session/AlarmSoundControl.h"
 #include "session/AppData.h"
+#include "session/files/SettingsFile.h"
 #include "session/files/TraceLog.h"
+#include "session/tools/CopyProgram.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 
@@ -62,9 +73,25 @@ Bytes Samples(std::size_t n, int seed = 1) {
     return ::testing::AssertionSuccess();
 }
 
+// Runs a program found on the PATH and waits for it; its exit status, or -1.
+int RunCommand(const std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 class AlarmWaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        platform::SetShippedFolders(std::vector<std::filesystem::path>{});  // a program without shipped files
         session::TraceLog(300, folder.path());
         app.SetUiPort(&ui);
         app.CSettingINI.m_strAppPath.Set(folder.path().string() + "/");
@@ -74,6 +101,7 @@ protected:
         app.h_PlayAudioWavThread.Stop();
         app.SetAlarmSound(nullptr);
         session::FreeTraceLog();
+        platform::SetShippedFolders(std::nullopt);
     }
 
     void UseSound(const std::string& name, const Bytes& samples) {
@@ -158,6 +186,7 @@ TEST_F(AlarmWaveTest, ATriggerSoundThatOpensButDoesNotParseShowsItsMessageAndPla
         EXPECT_EQ(app.dw_AlarmAudioRequested, 0u);
         EXPECT_FALSE(app.h_PlayAudioWavThread.Attached());
         EXPECT_EQ(device->Opens(), 0);
+        session::StopAlarmSound(app);  // each case an alarm of its own
     }
 }
 
@@ -179,7 +208,77 @@ TEST_F(AlarmWaveTest, NoSoundAtAllShowsItsMessageAndLeavesTheFlagsClear) {
         EXPECT_EQ(app.dw_AlarmAudioPlaying, 0u);
         EXPECT_EQ(app.dw_AlarmAudioRequested, 0u);
         EXPECT_FALSE(app.h_PlayAudioWavThread.Attached());
+        session::StopAlarmSound(app);  // each case an alarm of its own
     }
+}
+
+// Every frame of an alarm asks for the sound: one that does not load is
+// reported once per alarm, and the next alarm tries again.
+TEST_F(AlarmWaveTest, ASoundThatDoesNotLoadIsReportedOncePerAlarm) {
+    app.CSettingINI.m_strTriggerWavPath.Set((folder.path() / "nowhere.wav").string());
+    for (int alarm = 1; alarm <= 2; ++alarm) {
+        for (int frame = 0; frame < 25; ++frame)
+            EXPECT_EQ(session::PostAlarmAudio(app, 0), -1);
+        EXPECT_EQ(ui.Count("msgbox:4096"), alarm);
+        EXPECT_EQ(app.dw_AlarmAudioRequested, 0u);
+        session::PostAlarmAudio(app, session::kAlarmAudioStop);
+    }
+    folder.Write("alarm.wav", WaveFile(Samples(3000)));
+    EXPECT_EQ(session::PostAlarmAudio(app, 0), 0);
+    EXPECT_TRUE(WaitUntil([&] { return device->WrittenCount() == kQueueBytes; }));
+    EXPECT_EQ(ui.Count("msgbox:4096"), 2);
+}
+
+// The sound the build makes: a cmake --install puts it in the data folder,
+// where an installed program with nothing of its own finds it; a copy of
+// that program takes it and plays it with no installed data to fall back on.
+TEST_F(AlarmWaveTest, TheShippedSoundIsFoundByAnInstalledAndByACopiedProgram) {
+    const auto build = platform::ExecutableFolder().parent_path();
+    const auto prefix = folder.path() / "prefix";
+    ASSERT_EQ(RunCommand({"cmake", "--install", build.string(), "--prefix", prefix.string(), "--component",
+                          "alarm_sound"}),
+              0);
+    const auto shipped = res::AlarmSoundWave();
+    const auto sound = ParseWave(shipped);
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->format.formatTag, 1);
+    EXPECT_EQ(folder.Read("prefix/share/quenlo/alarm.wav"), std::string(shipped.begin(), shipped.end()));
+
+    // The installed program: its user folder holds only what a first run writes.
+    const auto user = folder.path() / "user";
+    std::filesystem::create_directories(user);
+    struct HomeFolder {
+        explicit HomeFolder(const std::filesystem::path& folder) { ::setenv("QUENLO_HOME", folder.c_str(), 1); }
+        ~HomeFolder() { ::unsetenv("QUENLO_HOME"); }
+    } home(user);
+    platform::SetShippedFolders(platform::ShippedFoldersFor(prefix / "bin"));
+    std::uint8_t step = 0;
+    app.CSettingINI.LoadSetting({user, folder.path()}, step);
+    app.CSettingINI.SaveSetting(step);
+    ASSERT_EQ(session::StartAlarmSound(app), 0);
+    ASSERT_TRUE(WaitUntil([&] { return device->WrittenCount() == kQueueBytes; }));
+    EXPECT_TRUE(IsRepeated(device->Written(), sound->data));
+    session::StopAlarmSound(app);
+
+    // Its copy, run with no installed data.
+    const auto copy = folder.path() / "copy";
+    const session::CopyProgramReport report = session::CopyProgramFiles(user, copy, app.CSettingINI, {});
+    EXPECT_NE(std::find(report.programFiles.begin(), report.programFiles.end(), "alarm.wav"),
+              report.programFiles.end());
+    platform::SetShippedFolders(std::vector<std::filesystem::path>{});
+    session::AppData copied;
+    AlarmWave copiedWave{copied, [this] { return std::make_unique<fakes::FakeSoundOutput>(device); }};
+    copied.SetUiPort(&ui);
+    copied.SetAlarmSound(&copiedWave);
+    copied.CSettingINI.LoadSetting({copy, folder.path()}, step);
+    EXPECT_EQ(copied.CSettingINI.m_strTriggerWavPath.Get(), (copy / "alarm.wav").string());
+    device = std::make_shared<fakes::FakeSoundDevice>();
+    ASSERT_EQ(session::StartAlarmSound(copied), 0);
+    ASSERT_TRUE(WaitUntil([&] { return device->WrittenCount() == kQueueBytes; }));
+    EXPECT_TRUE(IsRepeated(device->Written(), sound->data));
+    session::StopAlarmSound(copied);
+    copied.SetAlarmSound(nullptr);
+    EXPECT_FALSE(ui.Contains("msgbox:4096"));
 }
 
 TEST_F(AlarmWaveTest, ALoadWhilePlayingLeavesThePlayingSoundAloneUntilItEnds) {

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <memory>
+#include <thread>
 
 #include "fakes/RecordingAlarmSound.h"
 #include "fakes/RecordingRecorderPort.h"
@@ -127,6 +128,26 @@ TEST_F(WindowInputGuiTest, AlarmSoundPlaysOnceAndAClickSilencesIt) {
     window->Port().PostAlarmAudio(1);
     EXPECT_TRUE(testutil::WaitWithEvents([&] { return !messages.isEmpty(); }, 5000));
     EXPECT_EQ(messages.value(0), QString::fromUtf8("Błąd ładowania  pliku dźwiękowego alarmu"));
+}
+
+// The receive thread asks for the sound at every alarm frame: a sound that
+// does not load shows one box per alarm, not one per frame.
+TEST_F(WindowInputGuiTest, ASoundThatDoesNotLoadShowsOneBoxPerAlarm) {
+    sound.loads = false;
+    const auto frames = [&](int lParam, int count) {
+        std::thread receive([&] {
+            for (int i = 0; i < count; ++i)
+                window->Port().PostAlarmAudio(lParam);
+        });
+        receive.join();
+        QCoreApplication::sendPostedEvents();
+    };
+    frames(0, 25);
+    EXPECT_EQ(messages.size(), 1);
+    frames(2, 1);
+    frames(0, 25);
+    EXPECT_EQ(messages, QStringList(2, QString::fromUtf8("Błąd ładowania  pliku dźwiękowego alarmu")));
+    EXPECT_EQ(sound.Count("play"), 0);
 }
 
 TEST_F(WindowInputGuiTest, EnterAndEscOutsideFullScreenDoNothing) {
