@@ -285,7 +285,13 @@ private:
     std::function<void(const QString&)> m_showMessage;
     // Tool commands waiting for the worker: a second press is not taken meanwhile.
     bool m_setupPending = false;
-    bool m_recordPending = false;
+    // The record button's starts and stops wait their turn on the worker, in
+    // the order pressed: while some are on their way, the last press (not the
+    // recorder) says whether the recording runs; a start's answer after a
+    // later press leaves the button to that press.
+    int m_recordCommands = 0;
+    bool m_recordWanted = false;
+    unsigned m_recordPresses = 0;
     // Presses of the link button: a connect or disconnect whose answer comes
     // after a later press shows nothing.
     unsigned m_loginPresses = 0;

@@ -110,40 +110,47 @@ void CTavrinDlg::OnSnapshoot() {
 }
 
 void CTavrinDlg::OnRecordButton() {
-    if (RefuseWithoutStream() || m_recordPending)
+    if (RefuseWithoutStream())
         return;
     const auto k = m_toolPanel.ButtonForRole(mainwindow::kToolRecord);
     CVtxButton* button = k && *k < m_btnTool.size() ? m_btnTool[*k] : nullptr;
     AppData& app = m_app;
-    if (m_app.CUserRecord().IsRecording()) {
+    const bool recording = m_recordCommands > 0 ? m_recordWanted : m_app.CUserRecord().IsRecording();
+    m_recordWanted = !recording;
+    const unsigned press = ++m_recordPresses;
+    if (recording) {
         if (button)
             button->setToolTip(RecordTip(false));
         SetButtonState(mainwindow::kToolRecord, 0);
-        gui::RunDeviceCommand(
-            this, m_app.h_DeviceCommandWorker,
-            [&app](std::stop_token) {
-                app.CUserRecord().StopRecord();
-                return 1;
-            },
-            [](int) {});
+        if (gui::RunDeviceCommand(
+                this, m_app.h_DeviceCommandWorker,
+                [&app](std::stop_token) {
+                    app.CUserRecord().StopRecord();
+                    return 1;
+                },
+                [this](int) { --m_recordCommands; }))
+            ++m_recordCommands;
         return;
     }
     const std::string folder = m_app.CSettingINI.m_strRecordPath.Get();
     const std::uint8_t channel = m_app.by_RecordChannel.load();
     QPointer<CVtxButton> guard(button);
-    m_recordPending = gui::RunDeviceCommand(
-        this, m_app.h_DeviceCommandWorker,
-        [&app, folder, channel](std::stop_token) { return app.CUserRecord().StartRecord(folder, channel); },
-        [this, guard](bool started) {
-            m_recordPending = false;
-            if (!started) {
-                ShowMessageBox(mainwindow::kRecordFileFailedMessage);
-                return;
-            }
-            if (guard)
-                guard->setToolTip(RecordTip(true));
-            SetButtonState(mainwindow::kToolRecord, 1);
-        });
+    if (gui::RunDeviceCommand(
+            this, m_app.h_DeviceCommandWorker,
+            [&app, folder, channel](std::stop_token) { return app.CUserRecord().StartRecord(folder, channel); },
+            [this, guard, press](bool started) {
+                --m_recordCommands;
+                if (!started) {
+                    ShowMessageBox(mainwindow::kRecordFileFailedMessage);
+                    return;
+                }
+                if (press != m_recordPresses)
+                    return;
+                if (guard)
+                    guard->setToolTip(RecordTip(true));
+                SetButtonState(mainwindow::kToolRecord, 1);
+            }))
+        ++m_recordCommands;
 }
 
 void CTavrinDlg::OnSystemSetup() {

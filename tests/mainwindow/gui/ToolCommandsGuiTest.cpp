@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -169,6 +170,51 @@ TEST_F(ToolCommandsGuiTest, TheRecordButtonStartsAndStopsWithItsToolTip) {
     EXPECT_EQ(Button(1005).ImageIndex(), 0);
     ASSERT_TRUE(Settled());
     EXPECT_EQ(recorder.Calls(), (std::vector<std::string>{"startrecord:" + folder.path().string() + ",2", "stoprecord"}));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// Start, stop and start again, pressed while the worker is still busy with a
+// device command: the recorder gets them in that order and the recording,
+// and its button, end as the last press asked.
+TEST_F(ToolCommandsGuiTest, TheRecordButtonFollowsItsPressesInOrderBehindTheDeviceQueue) {
+    Open();
+    platform::Event release(platform::Event::ResetMode::Manual);
+    std::atomic<bool> busy{false};
+    ASSERT_TRUE(app.h_DeviceCommandWorker.Post([&](std::stop_token stop) {
+        busy = true;
+        release.Wait(platform::kInfinite, stop);
+    }));
+    ASSERT_TRUE(testutil::WaitWithEvents([&] { return busy.load(); }));
+    Click(1005);
+    Click(1005);
+    EXPECT_EQ(Button(1005).ImageIndex(), 0) << "stopped at the press";
+    EXPECT_EQ(Button(1005).toolTip(), "NAGRAJ");
+    Click(1005);
+    release.Set();
+    ASSERT_TRUE(Settled());
+    const std::string start = "startrecord:" + folder.path().string() + ",4";
+    EXPECT_EQ(recorder.Calls(), (std::vector<std::string>{start, "stoprecord", start}));
+    EXPECT_TRUE(recorder.recording.load());
+    EXPECT_EQ(Button(1005).ImageIndex(), 1);
+    EXPECT_EQ(Button(1005).toolTip(), "NAGRYWANIE");
+
+    // Stop, and a start whose answer comes after a later stop: the button stays stopped.
+    recorder.Clear();
+    busy = false;
+    release.Reset();
+    ASSERT_TRUE(app.h_DeviceCommandWorker.Post([&](std::stop_token stop) {
+        busy = true;
+        release.Wait(platform::kInfinite, stop);
+    }));
+    ASSERT_TRUE(testutil::WaitWithEvents([&] { return busy.load(); }));
+    for (int press = 0; press < 3; ++press)
+        Click(1005);
+    release.Set();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(recorder.Calls(), (std::vector<std::string>{"stoprecord", start, "stoprecord"}));
+    EXPECT_FALSE(recorder.recording.load());
+    EXPECT_EQ(Button(1005).ImageIndex(), 0);
+    EXPECT_EQ(Button(1005).toolTip(), "NAGRAJ");
     EXPECT_TRUE(messages.isEmpty());
 }
 
