@@ -32,6 +32,7 @@ CPeripheralPage::CPeripheralPage(ConfigWorkingSet& set, QWidget* parent)
             case gui::ControlKind::Edit: {
                 NumberEdit::Rules rules;
                 rules.max = 255;
+                rules.rangeOnExchange = true;
                 return new NumberEdit(rules, &page);
             }
             default:
@@ -61,17 +62,24 @@ void CPeripheralPage::Fill() {
     }
 }
 
-void CPeripheralPage::Pull() {
-    for (std::size_t d = 0; d < devices_.size(); ++d) {
-        // A list index is compared with the loaded one: picking the item an
-        // unknown code shows leaves the code on the device.
-        if (devices_[d].speed->Index() >= 0)
-            values_[d].speedIndex.Edit(devices_[d].speed->Index());
-        if (devices_[d].model->Index() >= 0)
-            values_[d].modelIndex.Edit(devices_[d].model->Index());
-        if (const auto id = devices_[d].id->Value())
-            values_[d].id.Edit(static_cast<int>(*id));
+bool CPeripheralPage::Exchange() {
+    // A list index is compared with the loaded one: picking the item an
+    // unknown code shows leaves the code on the device.
+    const auto pick = [](const IndexedCombo* list, auto& value) {
+        if (list->Index() >= 0)
+            value.Edit(list->Index());
+    };
+    pick(devices_[0].speed, values_[0].speedIndex);
+    pick(devices_[0].model, values_[0].modelIndex);
+    for (const std::size_t d : {1u, 0u}) {
+        const auto id = devices_[d].id->Exchange();
+        if (!id)
+            return false;
+        values_[d].id.Edit(static_cast<int>(*id));
     }
+    pick(devices_[1].model, values_[1].modelIndex);
+    pick(devices_[1].speed, values_[1].speedIndex);
+    return true;
 }
 
 void CPeripheralPage::AddSendRoutines(ApplyRoutines& routines) {

@@ -40,11 +40,13 @@ void ConfigPage::SetPageEnabled(bool enabled) {
 }
 
 bool ConfigPage::ConfirmLeave() {
-    const unsigned refusal = filled_ ? LeaveRefusal() : 0;
-    if (refusal == 0)
+    if (!filled_)
         return true;
-    ShowConfigMessage(this, refusal);
-    return false;
+    if (const unsigned refusal = LeaveRefusal()) {
+        ShowConfigMessage(this, refusal);
+        return false;
+    }
+    return ExchangeOnLeave();
 }
 
 void ConfigPage::showEvent(QShowEvent* event) {

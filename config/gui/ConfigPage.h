@@ -63,6 +63,9 @@ protected:
     virtual void Pull() {}
     // The message id that keeps the person on the page; 0 lets them go.
     virtual unsigned LeaveRefusal() { return 0; }
+    // Leaving runs the page's data exchange where it has one: false (after
+    // its prompt) keeps the person on the page.
+    virtual bool ExchangeOnLeave() { return true; }
 
     void showEvent(QShowEvent* event) override;
 

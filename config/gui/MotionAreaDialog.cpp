@@ -86,7 +86,14 @@ MotionAreaDialog::MotionAreaDialog(session::AppData& app, const DetectionRow& ro
 
     grid_.Mask() = row.area;
 
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // OK reads the four numbers as the data exchange does (LS, RE, SS, TS): an
+    // emptied one is asked for, and the editor stays open.
+    connect(ok, &QPushButton::clicked, this, [this] {
+        for (NumberEdit* edit : {ls_, re_, ss_, ts_})
+            if (!edit->Exchange())
+                return;
+        accept();
+    });
     connect(setArea_, &QPushButton::clicked, this, &MotionAreaDialog::OnSetArea);
     connect(selectAll_, &QPushButton::clicked, this, &MotionAreaDialog::OnSelectAll);
     connect(removeAll_, &QPushButton::clicked, this, &MotionAreaDialog::OnRemoveAll);

@@ -4,7 +4,8 @@
 // "Ustaw" it grows and shows the channel's live picture under the 16 × 12
 // grid, fed by the grabber thread from the frame display; cells are toggled
 // with the mouse, or all selected or removed with the two buttons. OK
-// accepts, Escape cancels; closing stops and joins the grabber.
+// accepts (an emptied number is asked for first), Escape cancels; closing
+// stops and joins the grabber.
 
 #include <QDialog>
 

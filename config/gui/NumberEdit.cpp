@@ -3,12 +3,17 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "config/gui/ConfigMessage.h"
 #include "session/DeviceFamily.h"
 
 namespace config {
+
+QString IntegerRangePrompt(std::int64_t min, std::int64_t max) {
+    return QStringLiteral("Please enter an integer between %1 and %2.").arg(min).arg(max);
+}
 
 NumberEdit::NumberEdit(Rules rules, QWidget* parent) : QLineEdit(parent), rules_(rules) {
     connect(this, &QLineEdit::textEdited, this, &NumberEdit::OnTextEdited);
@@ -32,6 +37,32 @@ std::optional<std::int64_t> NumberEdit::Value() const {
     }
 }
 
+std::optional<std::int64_t> NumberEdit::Exchange() {
+    const std::string digits = text().toStdString();
+    std::optional<std::int64_t> value;
+    bool outOfRange = false;
+    try {
+        std::size_t used = 0;
+        const long long parsed = std::stoll(digits, &used);
+        if (used == digits.size())
+            value = parsed;
+    } catch (const std::out_of_range&) {
+        outOfRange = true;
+    } catch (const std::invalid_argument&) {
+    }
+    if (value && rules_.rangeOnExchange && (*value < rules_.min || *value > rules_.max)) {
+        outOfRange = true;
+        value.reset();
+    }
+    if (value)
+        return value;
+    setFocus();
+    selectAll();
+    ShowConfigMessage(this, outOfRange && rules_.rangeOnExchange ? IntegerRangePrompt(rules_.min, rules_.max)
+                                                                 : QString::fromLatin1(kIntegerPromptText));
+    return std::nullopt;
+}
+
 void NumberEdit::Show(std::int64_t value) {
     const QSignalBlocker block(this);
     setText(QString::number(value));
@@ -49,7 +80,7 @@ void NumberEdit::OnTextEdited(const QString& typed) {
         setCursorPosition(std::min(cursor, int(filtered.size())));
     }
     // Above the range is clear at once; below it only when the person is done typing.
-    if (const auto value = Value(); value && *value > rules_.max) {
+    if (const auto value = Value(); value && *value > rules_.max && !rules_.rangeOnExchange) {
         if (rules_.rangeMessage) {
             Show(rules_.fallback.value_or(rules_.max));
             ShowConfigMessage(this, rules_.rangeMessage);
@@ -72,7 +103,7 @@ void NumberEdit::OnEditingFinished() {
         }
         return;
     }
-    if (*value < rules_.min) {
+    if (*value < rules_.min && !rules_.rangeOnExchange) {
         Show(rules_.rangeMessage ? rules_.lowFallback.value_or(rules_.fallback.value_or(rules_.min)) : rules_.min);
         if (rules_.rangeMessage)
             ShowConfigMessage(this, rules_.rangeMessage);

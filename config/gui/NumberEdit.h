@@ -11,6 +11,10 @@
 
 namespace config {
 
+// The framework's prompts for a number field its data exchange cannot take.
+inline constexpr const char* kIntegerPromptText = "Please enter an integer.";
+QString IntegerRangePrompt(std::int64_t min, std::int64_t max);
+
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -22,6 +26,9 @@ public:
         std::optional<std::int64_t> fallback;  // the value after the range message (none: the bound)
         std::optional<std::int64_t> lowFallback;  // the same below the range (none: as fallback)
         unsigned emptyMessage = 0;           // 0: an empty field is allowed
+        // The range is not kept while the person types: Exchange() refuses a
+        // value outside it with the framework's range prompt.
+        bool rangeOnExchange = false;
     };
 
     explicit NumberEdit(Rules rules, QWidget* parent = nullptr);
@@ -33,6 +40,10 @@ public:
     std::optional<std::int64_t> LoadedValue() const { return loaded_; }
     // The person changed the value.
     bool Changed() const { return edited_ && Value() != loaded_; }
+    // The field as the framework's data exchange reads it: one that holds no
+    // integer (or, with rangeOnExchange, one outside the range) takes the
+    // focus and shows the framework's prompt, and gives nothing.
+    std::optional<std::int64_t> Exchange();
 
 signals:
     void ValueEdited();

@@ -45,7 +45,11 @@ PtzEntryDialog::PtzEntryDialog(int channel, const PtzRow& row, QWidget* parent) 
     number->setText(QString::asprintf("%2d", channel + 1));
     auto* ok = controls.Get<QPushButton>(1);
     ok->setObjectName(QStringLiteral("ok"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // An emptied address is asked for, and the editor stays open.
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (address_->Exchange())
+            accept();
+    });
 }
 
 PtzRow PtzEntryDialog::Row() const {

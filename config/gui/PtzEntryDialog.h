@@ -1,7 +1,7 @@
 #pragma once
 // The device page's row editor ("Edit"): device type, ID, protocol and speed
 // of one channel's PTZ line. A value the lists do not know opens with no
-// selection and stays as it is.
+// selection and stays as it is; OK with the ID emptied asks for a number.
 
 #include <QDialog>
 

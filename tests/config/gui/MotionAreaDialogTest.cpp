@@ -15,6 +15,8 @@
 
 #include "config/gui/MotionAreaDialog.h"
 #include "config/gui/MotionAreaDialogTemplate.h"
+#include "config/gui/ConfigMessageCapture.h"
+#include "config/gui/NumberEdit.h"
 #include "config/motion/MotionOverlay.h"
 #include "fakes/FakeFrameDisplay.h"
 #include "fakes/TestPictures.h"
@@ -158,6 +160,30 @@ TEST(MotionAreaDialog, NumberFieldsAndAlarmNames) {
         editor.OnSetArea();
         EXPECT_EQ(editor.height(), before + 276 + 20);
         EXPECT_EQ(editor.PictureRect().size(), QSize(320, 276));
+    }
+}
+
+// OK with a number emptied asks for it and keeps the editor open.
+TEST(MotionAreaDialog, OkWithAnEmptiedNumberAsksForItAndStaysOpen) {
+    const std::pair<const char*, int DetectionRow::*> fields[] = {
+        {"ls", &DetectionRow::ls}, {"ss", &DetectionRow::ss}, {"ts", &DetectionRow::ts}, {"re", &DetectionRow::re}};
+    for (const auto& [name, field] : fields) {
+        EditorRun run;
+        testutil::ConfigMessageCapture messages;
+        MotionAreaDialog editor(run.app, SampleRow(), QStringLiteral(" 1"));
+        editor.show();
+        auto* edit = Child<QLineEdit>(editor, name);
+        edit->clear();
+        QTest::mouseClick(Child<QPushButton>(editor, "ok"), Qt::LeftButton);
+        EXPECT_EQ(messages.texts, QStringList{QString::fromLatin1(kIntegerPromptText)}) << name;
+        EXPECT_TRUE(editor.isVisible()) << name;
+        EXPECT_EQ(editor.result(), QDialog::Rejected) << name;
+        QTest::keyClicks(edit, "9");
+        QTest::mouseClick(Child<QPushButton>(editor, "ok"), Qt::LeftButton);
+        EXPECT_FALSE(editor.isVisible()) << name;
+        EXPECT_EQ(editor.result(), QDialog::Accepted) << name;
+        EXPECT_EQ(editor.Row().*field, 9) << name;
+        EXPECT_EQ(messages.texts.size(), 1) << name;
     }
 }
 

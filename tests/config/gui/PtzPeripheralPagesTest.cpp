@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -20,6 +21,7 @@
 #include "config/gui/DevicePage.h"
 #include "config/gui/DevicePageTemplate.h"
 #include "config/gui/IndexedCombo.h"
+#include "config/gui/NumberEdit.h"
 #include "config/gui/PeripheralPageTemplate.h"
 #include "config/gui/SheetRun.h"
 #include "config/gui/PtzEntryDialog.h"
@@ -152,6 +154,25 @@ TEST(CPeripheralPage, ShowsUnknownCodesAsTheFirstItem) {
     EXPECT_EQ(Child<QLineEdit>(page, "id2")->text(), "2");
 }
 
+// OK with the ID emptied asks for a number and keeps the editor open.
+TEST(PtzEntryDialog, AnEmptiedIdIsAskedForAndTheEditorStaysOpen) {
+    testutil::ConfigMessageCapture messages;
+    PtzEntryDialog dialog(0, PtzRow{1, 12, 1, 9600});
+    dialog.show();
+    auto* id = Child<QLineEdit>(dialog, "address");
+    id->clear();
+    QTest::mouseClick(Child<QPushButton>(dialog, "ok"), Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{QString::fromLatin1(kIntegerPromptText)});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    QTest::keyClicks(id, "7");
+    QTest::mouseClick(Child<QPushButton>(dialog, "ok"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Row().address, 7);
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
 using testutil::SheetRun;
 
 // Makes row 3 a Pelco-D PTZ in the sheet's own (modal) editor.
@@ -220,6 +241,47 @@ TEST(PtzPagesInTheSheet, PeripheralIdsRebuildTheListSpeedsDoNot) {
     speed.Apply();
     ASSERT_EQ(speed.Stores().size(), 1u);
     EXPECT_EQ(speed.app.C_ControlD.Snapshot(), before);
+}
+
+// An ID outside 0-255, or emptied, is asked for when the page is left and on
+// Apply, device 2's before device 1's; the values after it in the exchange
+// keep what they held, those before it are taken.
+TEST(PtzPagesInTheSheet, PeripheralIdsAreAskedForOnLeavingAndOnApply) {
+    SheetRun run("R47T", "1010");
+    testutil::ConfigMessageCapture messages;
+    run.Open();
+    auto* page = run.Show<CPeripheralPage>(SheetPageId::Peripheral);
+    ASSERT_NE(page, nullptr);
+    const auto loaded = run.DeviceBlock(16);
+    auto* id1 = Child<QLineEdit>(*page, "id1");
+    auto* id2 = Child<QLineEdit>(*page, "id2");
+    id1->clear();
+    QTest::keyClicks(id1, "300");
+    EXPECT_EQ(id1->text(), "300") << "kept as typed until the exchange";
+    id2->clear();
+    const QString range = IntegerRangePrompt(0, 255);
+    const QString integer = QString::fromLatin1(kIntegerPromptText);
+
+    EXPECT_FALSE(run.sheet->SetActivePage(0));
+    EXPECT_EQ(run.sheet->GetActivePage(), page);
+    EXPECT_EQ(messages.texts, QStringList{integer}) << "device 2's ID first";
+    QTest::keyClicks(id2, "7");
+    EXPECT_FALSE(run.sheet->SetActivePage(0));
+    EXPECT_EQ(messages.texts, (QStringList{integer, range}));
+    EXPECT_EQ(run.sheet->GetActivePage(), page);
+
+    // Apply: the speed before the refused ID is stored, the model after it is not.
+    Pick(Child<IndexedCombo>(*page, "speed1"), 3);
+    Pick(Child<IndexedCombo>(*page, "model2"), 4);
+    run.Apply();
+    EXPECT_EQ(messages.texts, (QStringList{integer, range, range}));
+    ASSERT_EQ(run.Stores().size(), 1u);
+    const auto stored = run.DeviceBlock(16);
+    EXPECT_EQ(stored[4], 19200 & 0xFF);
+    EXPECT_EQ(stored[5], 19200 >> 8);
+    EXPECT_EQ(stored[13], 7);
+    EXPECT_EQ(stored[12], loaded[12]);
+    EXPECT_EQ(stored[3], loaded[3]);
 }
 
 }  // namespace
