@@ -18,6 +18,7 @@
 #include "gui/VtxButton.h"
 #include "mainwindow/gui/ColourAdjustDialog.h"
 #include "mainwindow/gui/TavrinDlg.h"
+#include "platform/SyncObjects.h"
 #include "recording/recorders/UserRecord.h"
 #include "session/AppData.h"
 #include "session/SessionResources.h"
@@ -83,6 +84,9 @@ protected:
 
     testutil::TempFolder folder;
     devicesim::DeviceSimulator device;
+    // What a test's device command waits on; they outlive the worker.
+    platform::Event release{platform::Event::ResetMode::Manual};
+    std::atomic<bool> busy{false};
     session::AppData app;
     session::SessionResources resources{app};
     platform::Timing timing;
@@ -178,13 +182,17 @@ TEST_F(ToolCommandsGuiTest, TheRecordButtonStartsAndStopsWithItsToolTip) {
 // and its button, end as the last press asked.
 TEST_F(ToolCommandsGuiTest, TheRecordButtonFollowsItsPressesInOrderBehindTheDeviceQueue) {
     Open();
-    platform::Event release(platform::Event::ResetMode::Manual);
-    std::atomic<bool> busy{false};
-    ASSERT_TRUE(app.h_DeviceCommandWorker.Post([&](std::stop_token stop) {
-        busy = true;
-        release.Wait(platform::kInfinite, stop);
-    }));
-    ASSERT_TRUE(testutil::WaitWithEvents([&] { return busy.load(); }));
+    // A device command that holds the worker until released.
+    const auto holdWorker = [&] {
+        busy = false;
+        release.Reset();
+        return app.h_DeviceCommandWorker.Post([&](std::stop_token stop) {
+                   busy = true;
+                   release.Wait(platform::kInfinite, stop);
+               }) &&
+               testutil::WaitWithEvents([&] { return busy.load(); });
+    };
+    ASSERT_TRUE(holdWorker());
     Click(1005);
     Click(1005);
     EXPECT_EQ(Button(1005).ImageIndex(), 0) << "stopped at the press";
@@ -200,13 +208,7 @@ TEST_F(ToolCommandsGuiTest, TheRecordButtonFollowsItsPressesInOrderBehindTheDevi
 
     // Stop, and a start whose answer comes after a later stop: the button stays stopped.
     recorder.Clear();
-    busy = false;
-    release.Reset();
-    ASSERT_TRUE(app.h_DeviceCommandWorker.Post([&](std::stop_token stop) {
-        busy = true;
-        release.Wait(platform::kInfinite, stop);
-    }));
-    ASSERT_TRUE(testutil::WaitWithEvents([&] { return busy.load(); }));
+    ASSERT_TRUE(holdWorker());
     for (int press = 0; press < 3; ++press)
         Click(1005);
     release.Set();

@@ -74,6 +74,12 @@ struct SearchSheet : testutil::SheetRun {
             states.push_back(request.Param("STATE").value_or("?"));
         return states;
     }
+    // The operator picks an item of one of the page's selectors.
+    void Choose(const char* selector, int index) {
+        auto* box = Child<QComboBox>(*page, selector);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
     std::vector<QString> DiskItems() const {
         std::vector<QString> items;
         auto* disk = Child<QComboBox>(*page, "disk");
@@ -218,12 +224,8 @@ TEST(RecordSearch, TheStoredDiskTheMaximumAndTheSettingsApplyStores) {
     run.Apply();
     EXPECT_EQ(run.app.CSettingINI.m_wSearchListHDD.load(), 5);
     run.OpenPage();
-    auto* disk = Child<QComboBox>(*run.page, "disk");
-    disk->setCurrentIndex(0);
-    emit disk->activated(0);
-    auto* type = Child<QComboBox>(*run.page, "listType");
-    type->setCurrentIndex(4);
-    emit type->activated(4);
+    run.Choose("disk", 0);
+    run.Choose("listType", 4);
     max = Child<QLineEdit>(*run.page, "maxNumber");
     max->clear();
     QTest::keyClicks(max, "300");
@@ -320,12 +322,8 @@ TEST(RecordSearch, TheListIsOfTheDiskSearchedNotOfSelectorsTurnedMeanwhile) {
     run.device->AddFault("/GetSearchList.cgi", devicesim::Fault::HeldBy(pages));
     QTest::mouseClick(Child<QPushButton>(*run.page, "load"), Qt::LeftButton);
     ASSERT_TRUE(WaitWithEvents([&] { return !run.device->RequestsFor("/GetSearchList.cgi").empty(); }));
-    auto* disk = Child<QComboBox>(*run.page, "disk");
-    disk->setCurrentIndex(1);
-    emit disk->activated(1);
-    auto* type = Child<QComboBox>(*run.page, "listType");
-    type->setCurrentIndex(4);
-    emit type->activated(4);
+    run.Choose("disk", 1);
+    run.Choose("listType", 4);
     run.operate = [](RecordListDialog& list) {
         list.show();
         list.List()->setCurrentItem(list.List()->topLevelItem(0));
