@@ -1,8 +1,10 @@
 #pragma once
 // Templates 329 (a DVR's log) and 342 (every other device's log). The check
 // boxes of 329 run from 69 to 98 units wide; each takes the 98 that reaches
-// the window's right edge. Those of 342, whose widths are not given, run to
-// four units short of it.
+// the window's right edge. "BŁĄD KONTROLERA DMA" stands in the free row below
+// "DHCP": one unit under "BŁĄD DYSKU" it would cover that box, leaving it no
+// place to be clicked. Those of 342, whose widths are not given, run to four
+// units short of the right edge.
 
 #include "gui/DialogTemplate.h"
 
@@ -20,10 +22,10 @@ inline constexpr gui::TemplateControl kDvrLogDialogControls[] = {
     {1449, gui::ControlKind::CheckBox, {235, 83, 98, 9}, gui::kNoStyle, "BŁĄD EMAIL"},
     {1450, gui::ControlKind::CheckBox, {235, 94, 98, 9}, gui::kNoStyle, "BŁĄD FTP"},
     {1451, gui::ControlKind::CheckBox, {235, 105, 98, 9}, gui::kNoStyle, "BŁĄD DYSKU"},
-    {1452, gui::ControlKind::CheckBox, {235, 106, 98, 9}, gui::kNoStyle, "BŁĄD KONTROLERA DMA"},
     {1453, gui::ControlKind::CheckBox, {235, 116, 98, 9}, gui::kNoStyle, "DDNS"},
     {1454, gui::ControlKind::CheckBox, {235, 127, 98, 9}, gui::kNoStyle, "PPPOE"},
     {1455, gui::ControlKind::CheckBox, {235, 138, 98, 9}, gui::kNoStyle, "DHCP"},
+    {1452, gui::ControlKind::CheckBox, {235, 148, 98, 9}, gui::kNoStyle, "BŁĄD KONTROLERA DMA"},
     {1, gui::ControlKind::PushButton, {237, 158, 69, 22}, gui::kDefaultButton, "OK"},
 };
 

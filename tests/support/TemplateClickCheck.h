@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -42,6 +44,12 @@ inline std::vector<std::string> ControlsOffTheirPlaces(const QWidget& window, co
                              (hit ? hit->metaObject()->className() : "nothing"));
     }
     return faults;
+}
+
+// Fails the test once for every control of the window a click at its place misses.
+inline void ExpectClicksAtTheirPlaces(const QWidget& window, const gui::DialogTemplate& table, const std::string& name) {
+    for (const std::string& fault : ControlsOffTheirPlaces(window, table))
+        ADD_FAILURE() << name << ": " << fault;
 }
 
 }  // namespace testutil

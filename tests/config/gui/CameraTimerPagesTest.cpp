@@ -62,6 +62,7 @@ TEST(CameraEntryDialog, StandsWhereItsTemplatePutsItWithNothingCut) {
     CameraEntryDialog dialog(15, row);
     dialog.show();
     testutil::ExpectNothingCut(dialog, "camera-entry-dialog");
+    testutil::ExpectClicksAtTheirPlaces(dialog, kCameraEntryDialogTemplate, "camera-entry-dialog");
 }
 
 TEST(CameraPage, StandsWhereItsTemplatePutsItWithNothingCut) {
@@ -71,8 +72,7 @@ TEST(CameraPage, StandsWhereItsTemplatePutsItWithNothingCut) {
     CameraPage page(*set);
     page.show();
     testutil::ExpectNothingCut(page, "camera-page");
-    for (const std::string& fault : testutil::ControlsOffTheirPlaces(page, kCameraPageTemplate))
-        ADD_FAILURE() << fault;
+    testutil::ExpectClicksAtTheirPlaces(page, kCameraPageTemplate, "camera-page");
 }
 
 TEST(CameraPage, RowsAndTheEditorsFields) {

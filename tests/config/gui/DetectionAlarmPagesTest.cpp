@@ -67,8 +67,7 @@ TEST(DetectionPage, StandsWhereItsTemplatePutsItWithNothingCut) {
     DetectionPage page(*set, run.app);
     page.show();
     testutil::ExpectNothingCut(page, "detection-page");
-    for (const std::string& fault : testutil::ControlsOffTheirPlaces(page, kDetectionPageTemplate))
-        ADD_FAILURE() << fault;
+    testutil::ExpectClicksAtTheirPlaces(page, kDetectionPageTemplate, "detection-page");
 }
 
 TEST(DetectionPage, RowsAndAlarmNamesByCapability) {
@@ -228,8 +227,7 @@ TEST(AlarmPropertyPage, StandsWhereItsTemplatePutsItWithNothingCutInEveryFamily)
         page.show();
         testutil::ExpectNothingCut(page, c.grab);
 
-        for (const std::string& fault : testutil::ControlsOffTheirPlaces(page, kAlarmPageTemplate))
-            ADD_FAILURE() << fault;
+        testutil::ExpectClicksAtTheirPlaces(page, kAlarmPageTemplate, c.grab);
         // A click at the place of "Alarm" / "Odśwież" clears the latched alarm.
         run.app.CRTPHeader.m_wAlarmData = 0x0010;
         const QPoint clear = testutil::TemplatePlace(*Child<QPushButton>(page, "clearAlarm"), kAlarmPageTemplate, 1068);

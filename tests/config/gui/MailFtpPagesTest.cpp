@@ -20,6 +20,7 @@
 #include "config/gui/NumberEdit.h"
 #include "gui/StringText.h"
 #include "simulator/PageSettings.h"
+#include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
 
@@ -125,6 +126,7 @@ TEST(MailAccountDialog, StandsWhereItsTemplatePutsItWithNothingCut) {
         MailAccountDialog dialog(LoadText(prompt), QString());
         dialog.show();
         testutil::ExpectNothingCut(dialog, "mail-account-dialog");
+        testutil::ExpectClicksAtTheirPlaces(dialog, kMailAccountDialogTemplate, "mail-account-dialog");
     }
 }
 

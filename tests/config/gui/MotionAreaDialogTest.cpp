@@ -21,6 +21,7 @@
 #include "fakes/FakeFrameDisplay.h"
 #include "fakes/TestPictures.h"
 #include "support/ChildWidget.h"
+#include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
 #include "support/TempFolder.h"
@@ -67,6 +68,7 @@ TEST(MotionAreaDialog, StandsWhereItsTemplatePutsItWithNothingCut) {
     MotionAreaDialog editor(run.app, SampleRow(), QStringLiteral("16"));
     editor.show();
     testutil::ExpectNothingCut(editor, "motion-area-dialog");
+    testutil::ExpectClicksAtTheirPlaces(editor, kMotionAreaDialogTemplate, "motion-area-dialog");
 }
 
 TEST(MotionAreaDialog, ShowsTheDoubledPictureAtDisplaySizeAndEditsTheMask) {

@@ -26,6 +26,7 @@
 #include "config/gui/SheetRun.h"
 #include "config/gui/PtzEntryDialog.h"
 #include "config/gui/PtzEntryDialogTemplate.h"
+#include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
 #include "fakes/RecordingUiPort.h"
@@ -59,6 +60,7 @@ TEST(PtzEntryDialog, StandsWhereItsTemplatePutsItWithNothingCut) {
     dialog.show();
     EXPECT_EQ(Child<QLabel>(dialog, "row")->text(), "16");
     testutil::ExpectNothingCut(dialog, "ptz-entry-dialog");
+    testutil::ExpectClicksAtTheirPlaces(dialog, kPtzEntryDialogTemplate, "ptz-entry-dialog");
 }
 
 TEST(DevicePage, StandsWhereItsTemplatePutsItWithNothingCut) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 #include "config/PageDevice.h"
 #include "config/gui/DeviceLogDialog.h"
@@ -23,6 +24,7 @@
 #include "gui/StringText.h"
 #include "support/ChildWidget.h"
 #include "support/ModalWatchers.h"
+#include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
 
@@ -161,9 +163,12 @@ TEST(LogViewers, StandWhereTheirTemplatesPutThemWithNothingCut) {
     });
     DvrLogDialog dvr({});
     ServerLogDialog server(app, {});
-    for (const auto& [dialog, name] : {std::pair<QDialog*, const char*>{&dvr, "dvr-log-dialog"}, {&server, "server-log-dialog"}}) {
+    const std::tuple<QDialog*, const gui::DialogTemplate*, const char*> viewers[] = {
+        {&dvr, &kDvrLogDialogTemplate, "dvr-log-dialog"}, {&server, &kServerLogDialogTemplate, "server-log-dialog"}};
+    for (const auto& [dialog, table, name] : viewers) {
         dialog->show();
         testutil::ExpectNothingCut(*dialog, name);
+        testutil::ExpectClicksAtTheirPlaces(*dialog, *table, name);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "session/login/LoginWorker.h"
 #include "support/ChildWidget.h"
 #include "support/TempFolder.h"
+#include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
 
@@ -100,6 +101,7 @@ TEST(UpgradeFWDlgTest, StandsWhereItsTemplatePutsItWithNothingCut) {
     testutil::ExpectTemplateGeometry(kUpgradeFWDlgTemplate, [&] { return run.Open(); });
     auto dialog = run.Open();
     testutil::ExpectNothingCut(*dialog, "firmware-dialog");
+    testutil::ExpectClicksAtTheirPlaces(*dialog, kUpgradeFWDlgTemplate, "firmware-dialog");
 }
 
 TEST(UpgradeFWDlgTest, EachDeviceTakesItsPathAndCancelsWithItsRequest) {

@@ -25,6 +25,7 @@
 #include "simulator/DeviceSimulator.h"
 #include "support/DeviceSession.h"
 #include "support/TempFolder.h"
+#include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
 #include "support/WaitWithEvents.h"
@@ -269,6 +270,7 @@ TEST_F(ColourAdjustDialogTest, StandsWhereItsTableInPixelsPutsItWithoutTickMarks
     });
     ColourAdjustDialog& d = Open("R47T", {90, 0, 200});
     testutil::ExpectNothingCut(d, "colour-dialog");
+    testutil::ExpectClicksAtTheirPlaces(d, mainwindow::kColourAdjustDialogTemplate, "colour-dialog");
     // No tick marks are drawn under the sliders: the body below them stays grey.
     const QImage shot = d.grab().toImage();
     const QRect slider = d.Slider(kBrightness)->geometry();

@@ -22,6 +22,7 @@
 #include "support/ChildWidget.h"
 #include "support/IsoImageReader.h"
 #include "support/TempFolder.h"
+#include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
 #include "support/WaitUntil.h"
@@ -102,6 +103,7 @@ TEST_F(BackupProgressDialogTest, StandsWhereItsTemplatePutsItWithNothingCut) {
     BackupProgressDialog dialog(app, Request(), nullptr, timing);
     dialog.show();
     testutil::ExpectNothingCut(dialog, "backup-progress-dialog");
+    testutil::ExpectClicksAtTheirPlaces(dialog, kBackupProgressTemplate, "backup-progress-dialog");
 }
 
 TEST_F(BackupProgressDialogTest, CompleteDownloadShowsItsLineExitAndStart) {

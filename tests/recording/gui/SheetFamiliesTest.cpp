@@ -196,8 +196,7 @@ TEST_P(SheetFamilies, EveryTemplatedPageShowsWholeAndTakesClicksAtItsTemplatePla
         ASSERT_NE(holder, nullptr);
         const std::string name = GrabName(family, i, page->Caption());
         testutil::ExpectNothingCut(*holder, name.c_str());
-        for (const std::string& fault : testutil::ControlsOffTheirPlaces(*holder, *table))
-            ADD_FAILURE() << name << ": " << fault;
+        testutil::ExpectClicksAtTheirPlaces(*holder, *table, name);
         const std::vector<testutil::TemplatePair> targets = ClickTargets(*holder, *table, 2);
         // A page may show nothing at all (the N5H's network page); one that shows controls offers some to click.
         const auto shown = [](const QWidget* w) {

@@ -14,6 +14,7 @@
 #include "recording/backup/CdBackupWriter.h"
 #include "recording/gui/WriteCdSettingDialogTemplate.h"
 #include "support/ChildWidget.h"
+#include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
 
@@ -90,6 +91,7 @@ TEST_F(WriteCdSettingDialogTest, StandsWhereItsTemplatePutsItWithNothingCut) {
     WriteCdSettingDialog dialog(app.CSettingINI, writer);
     dialog.show();
     testutil::ExpectNothingCut(dialog, "write-cd-dialog");
+    testutil::ExpectClicksAtTheirPlaces(dialog, kWriteCdSettingTemplate, "write-cd-dialog");
 }
 
 TEST_F(WriteCdSettingDialogTest, ALongSourcePathShowsFromItsStart) {

@@ -16,6 +16,7 @@
 #include "support/ChildWidget.h"
 #include "session/gui/CopyProgramDialog.h"
 #include "session/gui/CopyProgramDialogTemplate.h"
+#include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
 
@@ -60,6 +61,7 @@ TEST_F(CopyProgramDialogTest, StandsWhereItsTemplatePutsItWithNothingCutAndTheRe
     EXPECT_TRUE(dialog->rect().contains(report));
     Child<QLabel>(*dialog, "copyPercent")->setText("100%");
     testutil::ExpectNothingCut(*dialog, "copy-program-dialog");
+    testutil::ExpectClicksAtTheirPlaces(*dialog, kCopyProgramDialogTemplate, "copy-program-dialog");
 }
 
 TEST_F(CopyProgramDialogTest, ShowsEveryFilesPercentageThenEnablesOkAndReportsWhatIsMissing) {

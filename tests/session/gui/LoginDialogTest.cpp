@@ -23,6 +23,7 @@
 #include "support/TempFolder.h"
 #include "session/gui/ConnectingPopup.h"
 #include "session/gui/ConnectingPopupTemplate.h"
+#include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
 #include "session/gui/LoginDialog.h"
@@ -513,6 +514,7 @@ TEST_F(LoginDialogTest, PopupStandsWhereItsTemplatePutsItWithNothingCut) {
     ConnectingPopup popup(nullptr, dialog.get());
     popup.SetText(QString::fromUtf8("Połącz 127.0.0.1 ...."));
     testutil::ExpectNothingCut(popup, "connecting-popup");
+    testutil::ExpectClicksAtTheirPlaces(popup, kConnectingPopupTemplate, "connecting-popup");
 }
 
 TEST_F(LoginDialogTest, PopupShowsConnectThenMovingDotsUntilTheWorkerEnds) {
