@@ -146,10 +146,6 @@ void CSNTPPage::Synchronise() {
     const std::string request = SyncTimeRequest(values_, personTime, app_.SessionCookie.Get());
     if (request.empty())
         return;
-    struct Outcome {
-        bool sent = false;
-        bool stored = false;
-    };
     const SntpValues synced = values_;
     session::AppData& app = app_;
     const platform::Timing timing = timing_;
@@ -163,29 +159,27 @@ void CSNTPPage::Synchronise() {
             options.connectTimeout = timing.connectTimeout;
             options.sendTimeout = options.receiveTimeout = timing.commandTimeout;
             options.stop = stop;
-            Outcome outcome;
-            outcome.sent = session::SorelSendCommand(app, options, session::CMD_SYNC_TIME, request, nullptr, 0,
-                                                     nullptr, {}, nullptr) == 1;
+            const bool sent = session::SorelSendCommand(app, options, session::CMD_SYNC_TIME, request, nullptr, 0,
+                                                        nullptr, {}, nullptr) == 1;
+            // The block's store follows whatever the device said; its own result is not told.
             ApplyContext context(app, *set, timing, stop, {});
-            outcome.stored =
-                StoreSynchronisedSntp(synced, *set, [&context](std::uint8_t option) { return context.Store(option); });
-            return outcome;
+            StoreSynchronisedSntp(synced, *set, [&context](std::uint8_t option) { return context.Store(option); });
+            return sent;
         },
-        [this, synced](Outcome outcome) {
-            if (!outcome.sent)
+        [this, synced](bool sent) {
+            if (!sent)
                 ShowConfigMessage(this, 4064);
-            if (outcome.stored) {
-                // What the device now holds counts as loaded; later edits stay edits.
-                const auto rebase = [](auto& value, const auto& to) {
-                    const auto current = value.Current();
-                    value.Load(to.Current());
-                    value.Edit(current);
-                };
-                rebase(values_.server, synced.server);
-                rebase(values_.timeZone, synced.timeZone);
-                rebase(values_.timeMode, synced.timeMode);
-                rebase(values_.serverMode, synced.serverMode);
-            }
+            // What was synchronised counts as loaded, stored or not: Apply sends
+            // block 8 only for later edits, and those against these values.
+            const auto rebase = [](auto& value, const auto& to) {
+                const auto current = value.Current();
+                value.Load(to.Current());
+                value.Edit(current);
+            };
+            rebase(values_.server, synced.server);
+            rebase(values_.timeZone, synced.timeZone);
+            rebase(values_.timeMode, synced.timeMode);
+            rebase(values_.serverMode, synced.serverMode);
             emit Synchronised();
         });
 }

@@ -44,7 +44,8 @@ int SendSntpConfig(const SntpValues& values, ConfigWorkingSet& set, const StoreB
 
 // After "Synchronizuj": brings block 8 to what the page shows where it
 // differs and stores it when it changed. True when nothing needed storing or
-// the device took it (the page's values then count as loaded).
+// the device took it. Either way the page's values then count as loaded, so a
+// refused store is not repeated by Apply (only later edits are sent).
 bool StoreSynchronisedSntp(const SntpValues& values, ConfigWorkingSet& set, const StoreBlock& store);
 
 }  // namespace config

@@ -18,6 +18,7 @@
 #include "config/gui/IndexedCombo.h"
 #include "config/gui/LimitedTextEdit.h"
 #include "config/gui/MySystemDialog.h"
+#include "config/gui/SheetRun.h"
 #include "config/gui/SntpPageTemplate.h"
 #include "gui/StringText.h"
 #include "simulator/PageSettings.h"
@@ -166,15 +167,48 @@ TEST_F(SntpPage, RefusedSynchronisationIsReportedAndTheStoreStillFollows) {
     EXPECT_EQ(device->DeviceBlock(8)[5], 18);
 }
 
-TEST_F(SntpPage, FailedSynchronisationStoreLeavesItToApply) {
-    Open();
-    device->device->AddFault("/SetSysCfg.cgi", devicesim::Fault::Status(500));
-    PickZone(18);
-    SyncAndWait();
-    page->PullControls();
-    SendSntpConfig(page->Values(), *set, device->Store(*set));
-    EXPECT_EQ(device->Stores().size(), 2u);
-    EXPECT_EQ(device->DeviceBlock(8)[5], 18);
+// The time-server page in the sheet, synchronised with block 8's store refused.
+struct SntpInSheet : ::testing::Test {
+    SntpInSheet() {
+        run.Open();
+        page = run.Show<CSNTPPage>(SheetPageId::Sntp);
+        page->SetTiming(run.timing);
+        run.device->AddFault("/SetSysCfg.cgi", devicesim::Fault::Status(500));
+        page->ZoneList()->setCurrentIndex(18);
+        emit page->ZoneList()->activated(18);
+        QSignalSpy done(page, &CSNTPPage::Synchronised);
+        page->SyncButton()->click();
+        EXPECT_TRUE(done.wait(5000));
+        EXPECT_EQ(run.Stores().size(), 1u);
+    }
+    ~SntpInSheet() override {
+        run.sheet.reset();
+        run.app.h_DeviceCommandWorker.Stop();
+    }
+    testutil::ConfigMessageCapture messages;
+    testutil::SheetRun run{"R47T", "1007", devicesim::SetSntp};
+    CSNTPPage* page = nullptr;
+};
+
+// What was synchronised counts as sent: Apply does not repeat the refused store.
+TEST_F(SntpInSheet, ApplyDoesNotRepeatARefusedSynchronisationStore) {
+    run.Apply();
+    EXPECT_EQ(run.Stores().size(), 1u);
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// Later edits are measured against what was synchronised: the zone set back
+// to the device's is written over the synchronised one, not forgotten.
+TEST_F(SntpInSheet, LaterEditsAreSentAgainstTheSynchronisedValues) {
+    page->ZoneList()->setCurrentIndex(30);
+    emit page->ZoneList()->activated(30);
+    page->PersonTimeButton()->click();
+    run.Apply();
+    const auto stores = run.Stores();
+    ASSERT_EQ(stores.size(), 2u);
+    ASSERT_GT(stores[1].body.size(), 6u);
+    EXPECT_EQ(stores[1].body[5], 30) << "the zone the person chose";
+    EXPECT_EQ(stores[1].body[6], 0) << "the time mode the person chose";
 }
 
 TEST_F(SntpPage, EmptyNameIsAutomaticAndAnUnknownZoneHoldsTheButton) {
