@@ -10,9 +10,11 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "config/gui/ConfigMessage.h"
 #include "config/gui/NumberEdit.h"
@@ -313,24 +315,40 @@ void DownloadFilePage::RunDownload(const NetworkBackupRequest& request) {
     EndStart();
 }
 
+DownloadFilePage::~DownloadFilePage() {
+    // The sheet closes within the delay: the player still opens the file.
+    for (const std::string& file : std::exchange(playerFiles_, {}))
+        PostRunPlayer(file);
+}
+
 void DownloadFilePage::RunPlayerLater() {
-    // The wait and the mailbox post (which may wait for its slot) run on the
-    // run's worker, so the player still starts when the page is gone by then.
+    // The delay is a timer here, not a sleep on the worker, so the device
+    // commands queued meanwhile do not wait behind it.
+    playerFiles_.push_back(state_.m_strDownloadedFile);
+    QTimer::singleShot(timing_.runPlayerDelay, this, [this] {
+        if (!playerFiles_.empty()) {
+            const std::string file = playerFiles_.front();
+            playerFiles_.pop_front();
+            PostRunPlayer(file);
+        }
+    });
+}
+
+void DownloadFilePage::PostRunPlayer(const std::string& file) {
+    // The mailbox post may wait for its slot, so it runs on the worker.
     session::AppData& app = app_;
     const QPointer<DownloadFilePage> self(this);
-    app.h_DeviceCommandWorker.Post(
-        [&app, file = state_.m_strDownloadedFile, delay = timing_.runPlayerDelay, self](std::stop_token stop) {
-            if (!platform::SleepFor(delay, stop) ||
-                app.KernelMailbox.PostRunPlayer(file, stop) != session::PostResult::Posted)
-                return;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self] {
-                    if (self)
-                        emit self->PlayerRunPosted();
-                },
-                Qt::QueuedConnection);
-        });
+    app.h_DeviceCommandWorker.Post([&app, file, self](std::stop_token stop) {
+        if (app.KernelMailbox.PostRunPlayer(file, stop) != session::PostResult::Posted)
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (self)
+                    emit self->PlayerRunPosted();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void DownloadFilePage::EndStart() {

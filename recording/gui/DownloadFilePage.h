@@ -9,6 +9,9 @@
 
 #include <QPointer>
 
+#include <deque>
+#include <string>
+
 #include "config/gui/ConfigPage.h"
 #include "platform/Timing.h"
 #include "recording/netbackup/DownloadFilePageState.h"
@@ -34,6 +37,8 @@ class DownloadFilePage : public config::ConfigPage {
 public:
     DownloadFilePage(session::AppData& app, config::ConfigWorkingSet& set, platform::Timing timing = {},
                      QWidget* parent = nullptr);
+    // A player still waiting for its delay is asked for at once.
+    ~DownloadFilePage() override;
 
     const DownloadFilePageState& State() const { return state_; }
     // The disk list's request is still out.
@@ -67,6 +72,7 @@ private:
     void RunDownload(const NetworkBackupRequest& request);
     // A second later, the player on the downloaded file (mailbox code 7).
     void RunPlayerLater();
+    void PostRunPlayer(const std::string& file);
     void EndStart();
     // UpdateData: the values into the controls (no change handler runs), or back.
     void ShowValues();
@@ -79,6 +85,7 @@ private:
     bool activationWaiting_ = false;
     bool starting_ = false;
     bool folderChanged_ = false;
+    std::deque<std::string> playerFiles_;  // downloaded files whose player waits for its delay
 
     QDateEdit* m_pDateCtrl;
     QTimeEdit* m_pTimeCtrl;

@@ -20,6 +20,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -396,6 +397,29 @@ TEST_F(DownloadFilePageTest, StartInTheFinishedDialogOpensThePlayerAlsoWhenThePa
     });
     Start();
     page.reset();  // the sheet closes within the second before the player's start
+    ASSERT_TRUE(WaitWithEvents([&] { return !played.Get().empty(); }));
+    EXPECT_EQ(played.Get(), std::vector<std::string>{folder.path().string() + "/CH01_0001.dvr"});
+}
+
+// The player's delay keeps no device command waiting behind it on the worker.
+TEST_F(DownloadFilePageTest, DeviceCommandsRunDuringThePlayersDelay) {
+    PlayedFiles played(app);
+    timing.runPlayerDelay = 1h;  // never over within the test
+    Open();
+    Type("size", "1");
+    watchers.Add<BackupProgressDialog>([](BackupProgressDialog& d) {
+        auto* play = Child<QPushButton>(d, "button1068");
+        if (d.StatusText() != kBackupFinishedText || play->isHidden())
+            return false;
+        QTest::mouseClick(play, Qt::LeftButton);
+        return true;
+    });
+    Start();
+    std::atomic<bool> ran = false;
+    ASSERT_TRUE(app.h_DeviceCommandWorker.Post([&](std::stop_token) { ran = true; }));
+    EXPECT_TRUE(WaitWithEvents([&] { return ran.load(); }));
+    EXPECT_TRUE(played.Get().empty());
+    page.reset();  // the sheet closes before the delay is over: the player starts now
     ASSERT_TRUE(WaitWithEvents([&] { return !played.Get().empty(); }));
     EXPECT_EQ(played.Get(), std::vector<std::string>{folder.path().string() + "/CH01_0001.dvr"});
 }
