@@ -13,6 +13,7 @@
 #include "recording/Recorders.h"
 #include "recording/backup/CdBackupWriter.h"
 #include "recording/backup/IsoBurnEngine.h"
+#include "recording/gui/GuiIdlePump.h"
 #include "recording/gui/ImageFileDialog.h"
 #include "recording/gui/PlaybackSearchDialog.h"
 #include "recording/gui/RecordingPages.h"
@@ -115,7 +116,7 @@ StartupEnd CTavrinApp::InitInstance() {
     recorders_ = std::make_unique<recording::Recorders>(*app_, platform::ProgramFolder());
     app_->CdBackupWriter = std::make_shared<recording::CdBackupWriter>(
         *app_, std::make_unique<recording::IsoBurnEngine>(true, [](const std::string& line) { WriteTraceLog(line); }),
-        recording::ImageFileDialogQuestion());
+        recording::ImageFileDialogQuestion(), recording::GuiIdlePump());
     auto playerLink = std::make_shared<recording::UnixPlayerLink>(options_.timing.playerAnswerWait);
     app_->PlayerLink = playerLink;
     app_->PlayerHandOver = std::make_shared<recording::PlayerHandOver>(*app_, *playerLink, options_.timing);

@@ -63,7 +63,9 @@ inline constexpr int kAnswerCancelled = 21;
 
 // The engine's questions to the program, and its wish to be kept alive meanwhile.
 struct BurnCallbacks {
-    std::function<bool()> idle;                             // true: abort
+    // Asked again and again while the engine waits on the calling thread (for a
+    // drive scan to end), so that thread can go on with its own work; true: abort.
+    std::function<bool()> idle;
     std::function<int(int code, std::string& data)> userDialog;
 };
 

@@ -77,8 +77,14 @@ std::uint32_t MediaWordOfFlags(std::uint32_t flags, std::uint32_t unknown) {
 }
 
 CdBackupWriter::CdBackupWriter(session::AppData& app, std::unique_ptr<BurnEngine> engine,
-                               ImageFileQuestion askImageFile)
-    : app_(app), engine_(std::move(engine)), askImageFile_(std::move(askImageFile)) {}
+                               ImageFileQuestion askImageFile, IdlePump pump)
+    : app_(app), engine_(std::move(engine)), askImageFile_(std::move(askImageFile)), pump_(std::move(pump)) {}
+
+bool CdBackupWriter::IdleCallback() {
+    if (m_bAbort == 0 && pump_ && !pump_())
+        m_bAbort = 1;
+    return m_bAbort != 0;
+}
 
 CdBackupWriter::~CdBackupWriter() {
     if (m_bInitialized)
@@ -167,7 +173,9 @@ int CdBackupWriter::CheckDisc() {
     }
     BurnDevice* device = engine_->OpenDevice(m_nDriveIndex, DeviceUse::Check);
     if (!device) {
-        Message(WithReason("Device could not be opened: " + ChosenDriveName()));
+        // A cancelled wait for the drives is no failure to report.
+        if (m_bAbort == 0)
+            Message(WithReason("Device could not be opened: " + ChosenDriveName()));
         return 0;
     }
     const auto refuse = [&](const std::string& text) {

@@ -31,10 +31,15 @@ inline constexpr std::uint32_t kMediaWordNotWritable = 1024;
 // The image-file drive's question: the file to write; nothing when cancelled.
 // Asked on the thread that opens the drive for a check (the GUI thread).
 using ImageFileQuestion = std::function<std::optional<std::string>()>;
+// Handles the events waiting for the calling thread once, so a window stays
+// drawn and answers while the engine waits on that thread; false once the
+// program is ending.
+using IdlePump = std::function<bool()>;
 
 class CdBackupWriter {
 public:
-    CdBackupWriter(session::AppData& app, std::unique_ptr<BurnEngine> engine, ImageFileQuestion askImageFile = {});
+    CdBackupWriter(session::AppData& app, std::unique_ptr<BurnEngine> engine, ImageFileQuestion askImageFile = {},
+                   IdlePump pump = {});
     ~CdBackupWriter();
     CdBackupWriter(const CdBackupWriter&) = delete;
     CdBackupWriter& operator=(const CdBackupWriter&) = delete;
@@ -49,8 +54,9 @@ public:
     int MergeSession(BurnIsoItem** head, BurnIsoItem* imported);
     void FreeIsoTree(BurnIsoItem* list);
 
-    // The engine's callbacks.
-    bool IdleCallback() const { return m_bAbort != 0; }
+    // The engine's callbacks. While nothing asked for an abort the idle callback
+    // pumps the waiting events; a program that is ending aborts the wait.
+    bool IdleCallback();
     bool AbortCallback() const { return m_bAbort != 0; }
     int ProgressCallback(int percent);
     int UserDialogCallback(int code, std::string& data);
@@ -80,6 +86,7 @@ private:
     session::AppData& app_;
     std::unique_ptr<BurnEngine> engine_;
     ImageFileQuestion askImageFile_;
+    IdlePump pump_;
     CdProgressFunction progress_;
     BurnIsoItem* m_pIsoRoot = nullptr;
 };

@@ -25,6 +25,7 @@ enum class DiscPreparation {
     Ready,          // the writer takes the file after the download
     WithoutDisc,    // the download runs without a disc this time
     WriterFailed,   // as WithoutDisc, after message 4119
+    Cancelled,      // the writer's wait was cancelled (the sheet ended): no download
 };
 
 DiscPreparation PrepareDisc(CdBackupWriter& writer, const std::string& path,

@@ -194,7 +194,7 @@ std::optional<std::vector<std::string>> IsoBurnEngine::AvailableDrives() {
             burn_drive_add_whitelist(address.data());
         // Starts a scan, or goes on waiting for one that outlived an earlier wait.
         scanPending_ = true;
-        if (!WaitForScan(Clock::now() + kScanWait, {}, &drives_) && trace_)
+        if (!WaitForScan(Clock::now() + kScanWait, IdleAborts(), &drives_) && trace_)
             trace_("Burn engine: the drive scan has not ended; only the image-file drive is offered");
     }
     drives_.push_back({kImageRecorderName, ""});
@@ -202,6 +202,10 @@ std::optional<std::vector<std::string>> IsoBurnEngine::AvailableDrives() {
     for (const auto& d : drives_)
         names.push_back(d.name);
     return names;
+}
+
+std::function<bool()> IsoBurnEngine::IdleAborts() const {
+    return [this] { return callbacks_.idle && callbacks_.idle(); };
 }
 
 bool IsoBurnEngine::WaitForScan(Clock::time_point deadline, const std::function<bool()>& aborted,
@@ -238,7 +242,7 @@ BurnDevice* IsoBurnEngine::OpenDevice(int index, DeviceUse use) {
     refusal_.clear();
     if (!connected_ || index < 0 || static_cast<std::size_t>(index) >= drives_.size())
         return nullptr;
-    if (!WaitForScan(Clock::now() + kScanWait, {}, nullptr)) {
+    if (!WaitForScan(Clock::now() + kScanWait, IdleAborts(), nullptr)) {
         refusal_ = "A drive scan is still going on";
         if (trace_)
             trace_("Burn engine: " + refusal_);

@@ -60,6 +60,9 @@ private:
     // `found` when given; false when the deadline or an abort came first.
     bool WaitForScan(std::chrono::steady_clock::time_point deadline, const std::function<bool()>& aborted,
                      std::vector<Drive>* found);
+    // The program's idle callback as the abort of a wait: the caller's thread
+    // goes on with its work while the scan runs, and a cancel ends the wait.
+    std::function<bool()> IdleAborts() const;
     std::size_t LogSize();
     static void ReleaseDrive(burn::burn_drive_info* info);
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -239,6 +240,12 @@ void DownloadFilePage::OnButtonStart() {
             const std::string path = state_.m_strFilePath;
             const std::uint64_t bytes = std::uint64_t(state_.m_nFileSize) * 1048576;
             session::CSettingINI& settings = app_.CSettingINI;
+            // The writer keeps the windows alive while it waits for the drives; the
+            // sheet ending meanwhile (or the page's end) cancels the preparation.
+            preparingDisc_ = true;
+            QMetaObject::Connection sheetEnd;
+            if (auto* sheet = qobject_cast<QDialog*>(window()))
+                sheetEnd = connect(sheet, &QDialog::finished, this, [writer] { writer->m_bAbort = 1; });
             disc = PrepareDisc(*writer, path, [&] {
                 WriteCdSettingDialog dialog(settings, *writer);
                 if (dialog.Setup(path, writer->m_DriveNames, writer->m_nDriveCount, writer->m_dwMediaType, bytes) == 0)
@@ -250,9 +257,15 @@ void DownloadFilePage::OnButtonStart() {
                 writer->m_strDiscFileName = dialog.m_strFolder + dialog.m_strFileName;
                 return DiscSettingEnd::Accepted;
             });
+            if (self) {
+                preparingDisc_ = false;
+                disconnect(sheetEnd);
+            }
         }
         if (!self)
             return;
+        if (disc == DiscPreparation::Cancelled)
+            return EndStart();
         if (disc == DiscPreparation::WriterFailed)
             config::ShowConfigMessage(this, kDiscWriterFailedMessage);
         // Without a disc this time; the setting keeps its value.
@@ -316,6 +329,8 @@ void DownloadFilePage::RunDownload(const NetworkBackupRequest& request) {
 }
 
 DownloadFilePage::~DownloadFilePage() {
+    if (preparingDisc_ && app_.CdBackupWriter)
+        app_.CdBackupWriter->m_bAbort = 1;
     // The sheet closes within the delay: the player still opens the file.
     for (const std::string& file : std::exchange(playerFiles_, {}))
         PostRunPlayer(file);

@@ -37,7 +37,8 @@ class DownloadFilePage : public config::ConfigPage {
 public:
     DownloadFilePage(session::AppData& app, config::ConfigWorkingSet& set, platform::Timing timing = {},
                      QWidget* parent = nullptr);
-    // A player still waiting for its delay is asked for at once.
+    // A player still waiting for its delay is asked for at once; a disc
+    // preparation still waiting for the drives is cancelled.
     ~DownloadFilePage() override;
 
     const DownloadFilePageState& State() const { return state_; }
@@ -85,6 +86,7 @@ private:
     bool activationWaiting_ = false;
     bool starting_ = false;
     bool folderChanged_ = false;
+    bool preparingDisc_ = false;
     std::deque<std::string> playerFiles_;  // downloaded files whose player waits for its delay
 
     QDateEdit* m_pDateCtrl;

@@ -40,6 +40,8 @@ public:
     int burnResult = 0;
     std::string refusal;  // the reason given with a refused open or burn
     bool holdUntilAborted = false;  // a burn that runs until it is aborted (at most 10 s)
+    bool scanUntilAborted = false;  // a drive scan that asks the idle callback until it aborts (at most 10 s)
+    int idleAsked = 0;
     std::atomic<bool> burnAborted{false};  // a burn ended by its abort
     int inits = 0;
     long handedOut = 0;
@@ -54,7 +56,17 @@ public:
         return initResult;
     }
     bool Done() override { Add("done"); return handedOut != 0; }
-    std::optional<std::vector<std::string>> AvailableDrives() override { return drives; }
+    std::optional<std::vector<std::string>> AvailableDrives() override {
+        for (int i = 0; scanUntilAborted && i < 2000; ++i) {
+            ++idleAsked;
+            if (callbacks.idle && callbacks.idle()) {
+                Add("scan aborted");
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return drives;
+    }
     recording::BurnDevice* OpenDevice(int index, recording::DeviceUse use) override {
         Add("open:" + std::to_string(index) + (use == recording::DeviceUse::Check ? ":check" : ":burn"));
         if (openFails)

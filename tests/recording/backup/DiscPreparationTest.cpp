@@ -83,4 +83,21 @@ TEST_F(DiscPreparationTest, ADialogWithoutADriveChecksOnceAndGoesOnWithoutADisc)
     EXPECT_EQ(Opens(), 1u);
 }
 
+// While the engine waits for the drives the writer pumps the caller's events;
+// a program that is ending cancels the wait, and the preparation ends there.
+TEST_F(DiscPreparationTest, TheDriveScanPumpsEventsAndAnEndingProgramCancelsIt) {
+    int pumped = 0;
+    auto owned = std::make_unique<fakes::FakeBurnEngine>();
+    engine = owned.get();
+    writer = std::make_unique<CdBackupWriter>(app, std::move(owned), ImageFileQuestion{}, [&] { return ++pumped < 3; });
+    engine->scanUntilAborted = true;
+    EXPECT_EQ(PrepareDisc(*writer, "/b/CH01_0001.dvr", Dialogs({})), DiscPreparation::Cancelled);
+    EXPECT_EQ(pumped, 3);
+    EXPECT_EQ(engine->idleAsked, 3);
+    EXPECT_TRUE(engine->Contains("scan aborted"));
+    EXPECT_EQ(rounds, 0u);
+    EXPECT_EQ(Opens(), 0u);
+    EXPECT_TRUE(ui.Calls().empty());
+}
+
 }  // namespace

@@ -177,3 +177,27 @@ TEST_F(IsoBurnEngineTest, DoneReportsAnItemThatWasKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drive scan is waited for on the interface thread: the wait asks the idle
+// callback as it goes (the window keeps drawing meanwhile), and an abort it
+// answers ends the wait at once; the next look takes the scan up again.
+TEST(IsoBurnEngineScan, TheScanWaitAsksTheIdleCallbackAndEndsOnItsAbort) {
+    std::vector<std::string> traced;
+    IsoBurnEngine engine(true, [&](const std::string& line) { traced.push_back(line); },
+                         {"/dev/quenlo-test-no-such-drive"});
+    ASSERT_TRUE(engine.Connect());
+    int asked = 0;
+    bool abort = true;
+    ASSERT_EQ(engine.Init({[&] { return ++asked, abort; }, {}}), 0);
+    EXPECT_EQ(engine.AvailableDrives(), (std::vector<std::string>{kImageRecorderName}));
+    EXPECT_EQ(asked, 1) << "the first look starts the scan, the first question ends the wait";
+    EXPECT_EQ(traced.size(), 1u);
+
+    abort = false;
+    EXPECT_EQ(engine.AvailableDrives(), (std::vector<std::string>{kImageRecorderName}));
+    EXPECT_FALSE(engine.Done());
+}
+
+}  // namespace

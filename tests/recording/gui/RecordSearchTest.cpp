@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -20,12 +21,17 @@
 #include "config/gui/ConfigMessageCapture.h"
 #include "config/gui/SheetProgressStrip.h"
 #include "config/gui/SheetRun.h"
+#include "fakes/FakeBurnEngine.h"
+#include "recording/backup/CdBackupWriter.h"
 #include "recording/gui/CEventPage.h"
 #include "recording/gui/DownloadFilePage.h"
+#include "recording/gui/GuiIdlePump.h"
 #include "recording/gui/PlaybackSearchDialog.h"
 #include "recording/gui/RecordListDialog.h"
 #include "recording/gui/RecordingPages.h"
+#include "recording/gui/WriteCdSettingDialog.h"
 #include "support/ChildWidget.h"
+#include "support/ModalWatchers.h"
 #include "support/TempFolder.h"
 #include "support/WaitWithEvents.h"
 
@@ -341,6 +347,57 @@ TEST(RecordSearch, TheListIsOfTheDiskSearchedNotOfSelectorsTurnedMeanwhile) {
     ASSERT_NE(backup, nullptr);
     ASSERT_TRUE(WaitWithEvents([&] { return !backup->Loading(); }));
     EXPECT_EQ(Child<QComboBox>(*backup, "disks")->currentText(), "MASTER1") << "the disk searched";
+}
+
+// Preparing the disc waits for the drive scan on the interface thread: the
+// windows go on drawing meanwhile, and the sheet's end (its own button, or its
+// deletion by a disconnect) cancels the wait: no setting dialog, no message, no download.
+TEST(BackupPage, TheWindowsDrawWhileTheDrivesAreScannedAndTheSheetsEndCancelsTheScan) {
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "sheet deleted" : "sheet ended");
+        testutil::TempFolder folder;
+        SearchSheet run;
+        run.app.CSettingINI.m_strNetworkFileDirectory = folder.path().string();
+        run.app.CSettingINI.m_dwWriteCD = 1;
+        auto owned = std::make_unique<fakes::FakeBurnEngine>();
+        fakes::FakeBurnEngine* engine = owned.get();
+        engine->scanUntilAborted = true;
+        run.app.CdBackupWriter = std::make_shared<CdBackupWriter>(run.app, std::move(owned), ImageFileQuestion{},
+                                                                  GuiIdlePump());
+        run.Open();
+        auto* backup = run.Show<DownloadFilePage>(config::SheetPageId::Download);
+        ASSERT_TRUE(backup && WaitWithEvents([&] { return !backup->Loading(); }));
+        auto* size = Child<QLineEdit>(*backup, "size");
+        size->clear();
+        QTest::keyClicks(size, "1");
+        bool settingDialog = false;
+        testutil::ModalWatchers watchers;
+        watchers.Add<WriteCdSettingDialog>([&](WriteCdSettingDialog& d) {
+            settingDialog = true;
+            d.reject();
+            return true;
+        });
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (++ticks != 3)
+                return;
+            if (deleted)
+                run.sheet.reset();
+            else
+                run.sheet->reject();
+        });
+        ticker.start(10);
+        backup->OnButtonStart();
+        ticker.stop();
+        EXPECT_GE(ticks, 3) << "the timer ran while the drives were scanned";
+        EXPECT_TRUE(engine->Contains("scan aborted"));
+        EXPECT_FALSE(settingDialog);
+        EXPECT_TRUE(run.messages.texts.isEmpty());
+        EXPECT_TRUE(run.device->RequestsFor("/NetworkBk.cgi").empty());
+        run.sheet.reset();
+        run.app.CdBackupWriter.reset();
+    }
 }
 
 TEST(RecordList, ACountWordBeyondTheBodyListsOnlyTheEntriesCarried) {
