@@ -61,9 +61,8 @@ SearchListResult RunSearchList(session::AppData& app, const platform::Timing& ti
 bool SendPlaybackSearch(session::AppData& app, const platform::Timing& timing, const PlaybackSearchRequest& search,
                         std::stop_token stop) {
     const auto request = RequestWith(app, session::CMD_SEARCH_PLAYBACK, PlaybackSearchParameters(search));
-    std::array<std::uint8_t, kDiskReplyBytes> reply{};
-    std::uint32_t length = 0;
-    return session::SendDeviceRequest(app, timing, request, std::move(stop), reply, &length) == 1;
+    // Only the status counts: the reply body is never read, so its length refuses nothing.
+    return session::SendDeviceRequest(app, timing, request, std::move(stop)) == 1;
 }
 
 }  // namespace recording

@@ -507,6 +507,8 @@ TEST(PlaybackSearch, AnEventSearchClosesOnlyWhenTheDeviceTookIt) {
     EXPECT_EQ(run.Send({2006, 10, 2}),
               "searchType=event&channelNum=15&eventType=1&year=6&month=10&day=2&hour=13&min=45&sec=7&hddNum=2");
     EXPECT_TRUE(run.dialog->isVisible()) << "refused: stays open";
+    // The reply is never read: one longer than any area is still the device's yes.
+    run.device.device->AddFault("/SearchPlayBack.cgi", devicesim::Fault::OversizeBody(4000));
     run.Send({2006, 10, 2});
     EXPECT_FALSE(run.dialog->isVisible());
     EXPECT_EQ(run.dialog->result(), QDialog::Accepted);
