@@ -1,7 +1,8 @@
 // The record search page, the record list and the playback search offscreen
 // against the simulator: the search's pages and its ends, the disks and the
-// maximum, the settings Apply stores, the list's filter and pick, and the
-// playback search's requests.
+// maximum, the settings Apply stores, the list's filter and pick, the backup
+// page's folder through Apply and its wait for the drives, and the playback
+// search's requests.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 
 #include "config/gui/ConfigMessageCapture.h"
 #include "config/gui/SheetProgressStrip.h"
@@ -31,6 +33,7 @@
 #include "recording/gui/RecordingPages.h"
 #include "recording/gui/WriteCdSettingDialog.h"
 #include "support/ChildWidget.h"
+#include "support/FolderBrowser.h"
 #include "support/ModalWatchers.h"
 #include "support/TempFolder.h"
 #include "support/WaitWithEvents.h"
@@ -347,6 +350,30 @@ TEST(RecordSearch, TheListIsOfTheDiskSearchedNotOfSelectorsTurnedMeanwhile) {
     ASSERT_NE(backup, nullptr);
     ASSERT_TRUE(WaitWithEvents([&] { return !backup->Loading(); }));
     EXPECT_EQ(Child<QComboBox>(*backup, "disks")->currentText(), "MASTER1") << "the disk searched";
+}
+
+TEST(BackupPage, TheFolderChosenThereBecomesTheSettingThroughTheSheetsApply) {
+    testutil::TempFolder folder;
+    const std::filesystem::path chosen = folder.path() / "backups";
+    std::filesystem::create_directories(chosen);
+    SearchSheet run;
+    run.app.CSettingINI.m_strNetworkFileDirectory = folder.path().string();
+    run.Open();
+    auto* backup = run.Show<DownloadFilePage>(config::SheetPageId::Download);
+    ASSERT_TRUE(backup && WaitWithEvents([&] { return !backup->Loading(); }));
+    testutil::ModalWatchers watchers;
+    watchers.Add<session::CDlgGetPath>([&](session::CDlgGetPath& d) {
+        QTreeWidgetItem* item = testutil::OpenFolderItem(d, chosen);
+        EXPECT_NE(item, nullptr);
+        d.Tree()->setCurrentItem(item);
+        d.findChild<QPushButton*>("okButton")->click();
+        return true;
+    });
+    QTest::mouseClick(Child<QPushButton>(*backup, "location"), Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(*backup, "path")->text().toStdString(), (chosen / "CH01_0001.dvr").string());
+    EXPECT_EQ(run.app.CSettingINI.m_strNetworkFileDirectory.Get(), folder.path().string());
+    run.Apply();
+    EXPECT_EQ(run.app.CSettingINI.m_strNetworkFileDirectory.Get(), chosen.string());
 }
 
 // Preparing the disc waits for the drive scan on the interface thread: the
