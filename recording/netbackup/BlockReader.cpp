@@ -46,6 +46,9 @@ BlockStreamEnd ReadBlockStream(BlockReader& reader, const BlockData& data, std::
         std::uint8_t head[kBackupBlockHeaderSize];
         if (!reader.ReadExact(head))
             return BlockStreamEnd::ReceiveFailed;
+        // A stop that came with the header wins over the block it announces.
+        if (stop.stop_requested())
+            return BlockStreamEnd::Stopped;
         const BackupBlockHeader block = ReadBackupBlockHeader(std::span<const std::uint8_t, kBackupBlockHeaderSize>(head));
         switch (block.type) {
             case BACKUP_BLOCK_DATA:

@@ -36,7 +36,7 @@ enum class BlockStreamEnd {
     ReceiveFailed,  // a receive failed before a whole block arrived
     TooLong,        // a data block announced a payload over kBackupBlockLimit
     DataRefused,    // the data handler returned false
-    Stopped,        // a stop was asked before the next block
+    Stopped,        // a stop was asked before the next block or while its header came
 };
 
 // Reads blocks until the end or busy block, handing each whole data payload to

@@ -397,4 +397,30 @@ TEST(BlockReader, SameBytesHoweverTheyArrive) {
     }
 }
 
+// A stop asked while a block's header arrives ends the stream before the block
+// is acted on: an end block is no finished download, a data block's payload is
+// neither read nor handed on.
+TEST(BlockStream, AStopThatCameWithAHeaderEndsBeforeItsBlock) {
+    for (const std::uint32_t type : {BACKUP_BLOCK_END, BACKUP_BLOCK_DATA, BACKUP_BLOCK_BUSY}) {
+        SCOPED_TRACE(type);
+        std::stop_source stopper;
+        int receives = 0;
+        BlockReader reader(
+            [&](std::uint8_t* area, int capacity) {
+                if (++receives > 1 || capacity < 8)
+                    return -1;
+                const std::uint8_t head[8] = {4, 0, 0, 0, static_cast<std::uint8_t>(type), 0, 0, 0};
+                std::memcpy(area, head, sizeof head);
+                stopper.request_stop();
+                return 8;
+            },
+            64);
+        int handed = 0;
+        EXPECT_EQ(ReadBlockStream(reader, [&](auto) { return ++handed, true; }, stopper.get_token()),
+                  BlockStreamEnd::Stopped);
+        EXPECT_EQ(receives, 1);
+        EXPECT_EQ(handed, 0);
+    }
+}
+
 }  // namespace
