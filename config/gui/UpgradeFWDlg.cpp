@@ -215,9 +215,16 @@ void CUpgradeFWDlg::StartUpload(UploadJob job) {
     m_ctrlProgress->setValue(0);
     m_ctrlProgress->show();
     m_reports->BeginRun(m_nRun);
-    if (m_uploader.Start(std::move(job)))
-        m_app.CSettingINI.SaveSetting(m_app.by_TurboRepeatStep.load());
+    // A component folder keeps its settings whether or not its upload gets going;
+    // an image file's are kept once its upload runs.
+    const bool image = IsImagePath(job.path);
+    if (!image)
+        SaveSettings();
+    if (m_uploader.Start(std::move(job)) && image)
+        SaveSettings();
 }
+
+void CUpgradeFWDlg::SaveSettings() { m_app.CSettingINI.SaveSetting(m_app.by_TurboRepeatStep.load()); }
 
 void CUpgradeFWDlg::OnUploadEnded(const UploadEnd& end) {
     ShowMessageId(end.messageId);

@@ -71,6 +71,7 @@ private:
     void StartImageUpgrade();
     void StartComponentUpgrade();
     void StartUpload(UploadJob job);
+    void SaveSettings();
     void OnUploadEnded(const UploadEnd& end);
     void ResetProgress();
     void UpdateControls();
