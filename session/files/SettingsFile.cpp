@@ -177,15 +177,16 @@ constexpr int kSaveOrder[] = {
     kSearchListHDD, kSearchListType, kSearchListMaxNumber, kRecordPath, kSnapshotPath,
     kUpgradeFWPath, kUpgradeDvrFWPath, kTriggerWavPath, kNetworkFileDirectory};
 
-// The member's range in the file. 32-bit members are also read as the
-// negative numbers that saving writes for values above 2^31 - 1.
+// The number its leading digits (after an optional sign) give, as a profile
+// reader takes it: "12abc" is 12; a value without digits is none. Within the
+// member's range only; 32-bit members are also read as the negative numbers
+// that saving writes for values above 2^31 - 1.
 template <class T>
 std::optional<T> ParseNumber(std::string_view text) {
     long long value = 0;
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
         return std::nullopt;
     constexpr long long max = std::numeric_limits<T>::max();
     constexpr long long min = sizeof(T) == 4 ? std::numeric_limits<std::int32_t>::min() : 0;

@@ -287,7 +287,7 @@ void PrintTo(const NumberCase& c, std::ostream* os) { *os << TestName(c.line); }
 
 class NumberValues : public SettingsFileTest, public ::testing::WithParamInterface<NumberCase> {};
 
-TEST_P(NumberValues, OutOfRangeOrMalformedNumbersTakeTheDefault) {
+TEST_P(NumberValues, LeadingDigitsLoadAndOutOfRangeOrDigitlessNumbersTakeTheDefault) {
     const auto c = GetParam();
     WriteIni(std::string("[Quenlo]\r\n") + c.line + "\r\n");
     CSettingINI s;
@@ -305,6 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"ServerPort= 8080 ", 8080, 1, 96},
                       NumberCase{"ServerPort=-1", 80, 1, 96},
                       NumberCase{"ServerPort=80abc", 80, 1, 96},
+                      NumberCase{"ServerPort=12abc", 12, 1, 96},
+                      NumberCase{"ServerPort=abc", 80, 1, 96},
+                      NumberCase{"contrast=-7x", 80, 1, 0xFFFFFFF9u},
                       NumberCase{"ServerPort=", 80, 1, 96},
                       NumberCase{"Selected Channel=256", 80, 1, 96},
                       NumberCase{"Selected Channel=255", 80, 255, 96},
