@@ -31,7 +31,7 @@ void SheetProgressStrip::Deliver(std::uint32_t command, std::uint32_t value) {
 }
 
 void SheetProgressStrip::Execute(std::uint32_t command, std::uint32_t value) {
-    state_.Apply(command, value);
+    drawnOnce_ = state_.Apply(command, value) && !state_.active;
     if (command == Progress_Begin)
         justBegun_ = true;
     else if (command == Progress_SetPos || command == Progress_End)
@@ -40,13 +40,14 @@ void SheetProgressStrip::Execute(std::uint32_t command, std::uint32_t value) {
 }
 
 std::optional<ProgressDrawing> SheetProgressStrip::Drawing() const {
-    if (!state_.active)
+    if (!state_.active && !drawnOnce_)
         return std::nullopt;
     return DrawProgress(width(), state_, justBegun_);
 }
 
 void SheetProgressStrip::paintEvent(QPaintEvent*) {
     const auto drawing = Drawing();
+    drawnOnce_ = false;
     if (!drawing)
         return;
     QPainter painter(this);

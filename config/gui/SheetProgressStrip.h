@@ -17,7 +17,8 @@ public:
     void Deliver(std::uint32_t command, std::uint32_t value) override;
 
     const SheetProgressState& State() const { return state_; }
-    // What the strip draws now; nothing when inactive.
+    // What the strip draws now: nothing when inactive, except once after a
+    // position that came after the end.
     std::optional<ProgressDrawing> Drawing() const;
 
 protected:
@@ -28,6 +29,7 @@ private:
 
     SheetProgressState state_;
     bool justBegun_ = false;
+    bool drawnOnce_ = false;  // a position drawn while inactive, until the next paint
 };
 
 }  // namespace config

@@ -46,7 +46,7 @@ bool SheetProgressState::Apply(std::uint32_t command, std::uint32_t value) {
         return false;
     case Progress_SetPos:
         position = value;
-        return active;
+        return true;
     case Progress_End:
         position = 0;
         active = false;

@@ -54,7 +54,8 @@ struct SheetProgressState {
     std::uint32_t range = 1;
     std::uint32_t position = 0;
     bool active = false;
-    // Applies a command; true when the bar is to be drawn now.
+    // Applies a command; true when the bar is to be drawn now. A position is
+    // drawn even after the end (until the next repaint drops it again).
     bool Apply(std::uint32_t command, std::uint32_t value);
 };
 

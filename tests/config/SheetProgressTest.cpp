@@ -52,13 +52,16 @@ TEST(SheetProgress, WritersKeepTheirOrderAndNothingReachesAClosedSheet) {
 TEST(SheetProgress, StateFollowsTheCommands) {
     SheetProgressState state;
     EXPECT_EQ(state.range, 1u);
-    EXPECT_FALSE(state.Apply(Progress_SetPos, 5));  // not begun: nothing to draw
+    EXPECT_TRUE(state.Apply(Progress_SetPos, 5));  // a position draws whatever the active flag
+    EXPECT_FALSE(state.active);
     EXPECT_TRUE(state.Apply(Progress_Begin, 0));
     EXPECT_FALSE(state.Apply(Progress_SetRange, 200));
     EXPECT_TRUE(state.Apply(Progress_SetPos, 50));
     EXPECT_FALSE(state.Apply(Progress_End, 0));
     EXPECT_FALSE(state.active);
     EXPECT_EQ(state.position, 0u);
+    EXPECT_TRUE(state.Apply(Progress_SetPos, 60));  // after the end too
+    EXPECT_FALSE(state.active);
     EXPECT_FALSE(state.Apply(7, 0));
 }
 

@@ -177,6 +177,26 @@ TEST_F(SheetFixture, ProgressCommandsFromAnyThreadReachTheStripInOrder) {
     QCoreApplication::processEvents();
 }
 
+// A position after the end draws the bar again though it is no longer
+// active; the next repaint drops it.
+TEST(SheetProgressStrip, APositionAfterTheEndDrawsOnceUntilTheNextRepaint) {
+    SheetProgressStrip strip;  // never shown: only the grabs below paint it
+    strip.resize(204, 20);
+    for (const std::uint32_t command : {Progress_Begin, Progress_End})
+        strip.Deliver(command, 0);
+    strip.Deliver(Progress_SetRange, 100);
+    strip.Deliver(Progress_SetPos, 50);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(strip.State().active);
+    const auto drawing = strip.Drawing();
+    ASSERT_TRUE(drawing);
+    EXPECT_EQ(drawing->fillWidth, 100);
+    const QColor filled(196, 255, 0);
+    EXPECT_EQ(strip.grab().toImage().pixelColor(20, 10), filled);
+    EXPECT_FALSE(strip.Drawing());
+    EXPECT_NE(strip.grab().toImage().pixelColor(20, 10), filled);
+}
+
 TEST(PageFrame, MessageAreaCaptionElisionAndEmptyMessage) {
     DefaultPageFrame frame;
     frame.resize(200, 120);
