@@ -1,7 +1,10 @@
 #include "config/gui/PageFrame.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QPainter>
+
+#include "gui/FontStandIns.h"
 
 namespace config {
 
@@ -93,8 +96,10 @@ int DefaultPageFrame::CaptionTextWidth() const {
     return width() - left;
 }
 
+QFont DefaultPageFrame::CaptionFont() { return gui::StandInFont(gui::kSystemFont); }
+
 QString DefaultPageFrame::DisplayedCaption() const {
-    return fontMetrics().elidedText(GetCaption(), Qt::ElideRight, std::max(0, CaptionTextWidth()));
+    return QFontMetrics(CaptionFont()).elidedText(GetCaption(), Qt::ElideRight, std::max(0, CaptionTextWidth()));
 }
 
 void DefaultPageFrame::DrawCaption(QPainter& painter, const QRect& area, const QString& text, const QIcon& icon) {
@@ -120,8 +125,10 @@ void DefaultPageFrame::DrawCaption(QPainter& painter, const QRect& area, const Q
     textArea.setLeft(textArea.left() + 2);
     painter.save();
     painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+    const QFont font = CaptionFont();
+    painter.setFont(font);
     painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, textArea.width())));
+                     QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, textArea.width())));
     painter.restore();
 }
 

@@ -62,6 +62,8 @@ public:
 
     // The caption text as it fits the bar (elided at the end).
     QString DisplayedCaption() const;
+    // The caption's text is in the system font, whatever the sheet's.
+    static QFont CaptionFont();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -16,6 +16,7 @@
 #include "config/gui/PlaceholderPage.h"
 #include "config/gui/SheetProgressStrip.h"
 #include "config/gui/TreePropSheet.h"
+#include "gui/FontStandIns.h"
 #include "session/AppData.h"
 #include "support/WaitUntil.h"
 
@@ -207,6 +208,9 @@ TEST(PageFrame, MessageAreaCaptionElisionAndEmptyMessage) {
 
     frame.SetCaption(QString(200, QChar('W')));
     EXPECT_TRUE(frame.DisplayedCaption().endsWith(QChar(0x2026)));
+    // The caption is drawn in the system font, whatever the frame's own: in it the shown text fits the bar.
+    frame.setFont(gui::StandInFont(gui::kSheetFont));
+    EXPECT_LE(QFontMetrics(gui::StandInFont(gui::kSystemFont)).horizontalAdvance(frame.DisplayedCaption()), 200 - 2);
     frame.SetCaption(QStringLiteral("DDNS"));
     EXPECT_EQ(frame.DisplayedCaption(), "DDNS");
 
