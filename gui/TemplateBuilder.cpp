@@ -158,6 +158,40 @@ int HeadingWidth(const QTreeView& list, int section) {
     return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
 }
 
+namespace {
+
+// The width of the list's rows on screen: inside its frame, less a vertical
+// scroll bar when the rows are taller than the list.
+int ShownRowWidth(const QTreeView& list) {
+    const QAbstractItemView& view = list;
+    const int frame = 2 * list.frameWidth();
+    const int rows = list.model() ? list.model()->rowCount() : 0;
+    const int heading = list.header()->isHidden() ? 0 : list.header()->sizeHint().height();
+    const bool scrolls = rows > 0 && rows * view.sizeHintForRow(0) > list.height() - frame - heading;
+    return list.width() - frame - (scrolls ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0);
+}
+
+}  // namespace
+
+void FitColumnsToValues(QTreeView& list, std::span<const int> given) {
+    QHeaderView* header = list.header();
+    const QAbstractItemView& view = list;
+    std::vector<int> need, width;
+    int excess = -ShownRowWidth(list);
+    for (int column = 0; column < header->count(); ++column) {
+        need.push_back(std::max(HeadingWidth(list, column), view.sizeHintForColumn(column)));
+        const int start = std::size_t(column) < given.size() ? given[std::size_t(column)] : header->sectionSize(column);
+        width.push_back(std::max(start, need.back()));
+        excess += width.back();
+    }
+    for (std::size_t column = 0; column < width.size(); ++column) {
+        const int back = std::clamp(width[column] - need[column], 0, std::max(excess, 0));
+        width[column] -= back;
+        excess -= back;
+        header->resizeSection(int(column), width[column]);
+    }
+}
+
 void FitColumnsToHeadings(QTreeView& list) {
     QHeaderView* header = list.header();
     for (int section = 0; section < header->count(); ++section)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "gui/DialogTemplate.h"
@@ -74,6 +75,12 @@ QSize TemplateSize(const DialogTemplate& table);
 void FitColumnsToHeadings(QTreeView& list);
 // The width a heading needs in its list's style.
 int HeadingWidth(const QTreeView& list, int section);
+// Gives each column of a report list at least the width its heading and its
+// widest cell need, starting from the given widths (a wider one stays). When
+// the columns are then wider than the list shows, the columns wider than they
+// need give the difference back, left to right, so each text stays whole and
+// as many columns show without scrolling as the list's width allows.
+void FitColumnsToValues(QTreeView& list, std::span<const int> given);
 
 // A drop-down list shows closed at the height its font gives, never taller than its rectangle.
 int ClosedComboHeight(const QWidget& combo, int rectangleHeight);

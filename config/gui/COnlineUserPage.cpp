@@ -34,10 +34,9 @@ void COnlineUserPage::Fill() {
     for (const OnlineColumn& column : columns)
         headings << session::LoadText(column.headingId);
     list_->setHeaderLabels(headings);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        list_->header()->resizeSection(int(i), columns[i].width);
-    // Some given widths are narrower than their headings in any font.
-    gui::FitColumnsToHeadings(*list_);
+    widths_.clear();
+    for (const OnlineColumn& column : columns)
+        widths_.push_back(column.width);
     std::array<std::uint8_t, 240> block{};
     const auto loaded = WorkingSet().Working(session::kOptionOnline);
     std::copy_n(loaded.begin(), std::min(loaded.size(), block.size()), block.begin());
@@ -52,6 +51,8 @@ void COnlineUserPage::ShowRows(const std::array<std::uint8_t, 240>& block) {
             texts << QString::fromStdString(text);
         list_->addTopLevelItem(new QTreeWidgetItem(texts));
     }
+    // Some given widths are narrower than their headings or values ("SUPERVISOR") in any font.
+    gui::FitColumnsToValues(*list_, widths_);
 }
 
 void COnlineUserPage::Refresh() {

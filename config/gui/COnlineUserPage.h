@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "config/gui/ConfigPage.h"
 #include "platform/Timing.h"
@@ -44,6 +45,7 @@ private:
     session::AppData& app_;
     platform::Timing timing_;
     QTreeWidget* list_ = nullptr;
+    std::vector<int> widths_;  // the columns' given widths
     QPushButton* refresh_ = nullptr;
 };
 

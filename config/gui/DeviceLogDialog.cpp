@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <span>
+
 #include "config/DeviceRequest.h"
 #include "config/gui/DeviceLogDialogTemplates.h"
 #include "gui/DeviceCommand.h"
@@ -27,11 +29,8 @@ DeviceLogDialog::DeviceLogDialog(LogViewer viewer, std::vector<DeviceLogRecord> 
     if (viewer == LogViewer::Dvr)
         headers << session::LoadText(8572);
     list_->setHeaderLabels(headers);
-    const int widths[] = {40, 210, 150, 40};
-    for (int column = 0; column < headers.size(); ++column) {
-        list_->setColumnWidth(column, widths[column]);
+    for (int column = 0; column < headers.size(); ++column)
         list_->headerItem()->setTextAlignment(column, Qt::AlignCenter);
-    }
 
     for (const LogFilterBox& box : LogFilterBoxes(viewer)) {
         auto* check = controls_.Get<QCheckBox>(box.id);
@@ -57,6 +56,10 @@ void DeviceLogDialog::FillList() {
             item->setTextAlignment(column, Qt::AlignCenter);
         list_->addTopLevelItem(item);
     }
+    // The given widths, where the rows' texts and the list's width allow: every
+    // text whole, and the time beside the events without scrolling.
+    constexpr int kWidths[] = {40, 210, 150, 40};
+    gui::FitColumnsToValues(*list_, std::span(kWidths).first(std::size_t(list_->columnCount())));
 }
 
 DvrLogDialog::DvrLogDialog(std::vector<DeviceLogRecord> records, QWidget* parent)

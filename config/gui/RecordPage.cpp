@@ -58,9 +58,14 @@ void RecordPage::Fill() {
 }
 
 void RecordPage::UpdateControls() {
-    recordEdit_->setText(Q(m_strRecordPath));
-    snapshotEdit_->setText(Q(m_strSnapshotPath));
-    soundEdit_->setText(Q(m_strTriggerWavPath));
+    // A path longer than its box shows from its start, where its folders are named.
+    const auto show = [](QLineEdit* edit, const std::string& path) {
+        edit->setText(Q(path));
+        edit->setCursorPosition(0);
+    };
+    show(recordEdit_, m_strRecordPath);
+    show(snapshotEdit_, m_strSnapshotPath);
+    show(soundEdit_, m_strTriggerWavPath);
 }
 
 void RecordPage::ContributeSettings(SheetPageValues& values) const {

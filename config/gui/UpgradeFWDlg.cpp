@@ -114,6 +114,8 @@ QString CUpgradeFWDlg::FilePath() const { return m_editFilePath->text(); }
 void CUpgradeFWDlg::UpdateControls() {
     m_labelVersion->setText(Q(m_strVersion));
     m_editFilePath->setText(Q(m_strFilePath));
+    // A path longer than its box shows from its start, where its folders are named.
+    m_editFilePath->setCursorPosition(0);
 }
 
 void CUpgradeFWDlg::ResetProgress() {

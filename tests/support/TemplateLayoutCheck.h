@@ -18,6 +18,7 @@
 #include <QStyleOptionComboBox>
 #include <QTextLayout>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,23 @@ inline std::vector<std::string> LayoutFaults(const QWidget& window) {
                 faults.push_back(Describe(*control) + " leaves group box " + Describe(*box));
         }
     }
+    return faults;
+}
+
+// The cells of a report list whose text is wider than the room its column
+// leaves (the view keeps a margin on each side of a cell's text).
+inline std::vector<std::string> CellsCut(const QTreeWidget& list) {
+    std::vector<std::string> faults;
+    const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+    for (int row = 0; row < list.topLevelItemCount(); ++row)
+        for (int column = 0; column < list.columnCount(); ++column) {
+            const QString text = list.topLevelItem(row)->text(column);
+            const int need = TextWidth(list, text) + margins;
+            if (need > list.header()->sectionSize(column))
+                faults.push_back(Describe(list) + " row " + std::to_string(row) + ": \"" + text.toStdString() +
+                                 "\" needs " + std::to_string(need) + " px, has " +
+                                 std::to_string(list.header()->sectionSize(column)));
+        }
     return faults;
 }
 

@@ -179,6 +179,28 @@ TEST(COnlineUserPage, StandsWhereItsTemplatePutsItWithEveryHeadingWhole) {
     device.app.h_DeviceCommandWorker.Stop();
 }
 
+// The values show whole ("SUPERVISOR", not "SUPER…"), in every family's columns.
+TEST(COnlineUserPage, EveryValueShowsWhole) {
+    for (const auto& [product, multiChannel] : {std::pair{"R41T", 1}, std::pair{"R41T", 0}, std::pair{"R47T", 0}}) {
+        SCOPED_TRACE(std::string(product) + (multiChannel ? " multi-channel" : ""));
+        testutil::PageDevice device(product, "1052", [&](auto& p) {
+            p.multiChannel = multiChannel;
+            devicesim::SetOnlineUsers(p, {{"supervisor12345", {192, 168, 100, 200}, 30, 3, 0, 1},
+                                          {"ola", {10, 0, 0, 8}, 20, 0, 1, 1},
+                                          {"ewa", {10, 0, 0, 9}, 10, 12, 2, 0}});
+        });
+        auto set = device.OpenSet();
+        COnlineUserPage page(*set, device.app);
+        page.show();
+        ASSERT_EQ(page.List()->topLevelItemCount(), 3);
+        EXPECT_EQ(page.List()->topLevelItem(0)->text(2), LoadText(3011));
+        for (const std::string& fault : testutil::CellsCut(*page.List()))
+            ADD_FAILURE() << fault;
+        testutil::ExpectNothingCut(page, multiChannel ? "online-users-page-rows" : "online-users-page-rows-wide");
+        device.app.h_DeviceCommandWorker.Stop();
+    }
+}
+
 TEST(COnlineUserPage, RefreshShowsTheDevicesNewListAndKeepsTheRowsWhenRefused) {
     testutil::PageDevice device("R41T", "1052", [](auto& p) {
         p.multiChannel = 1;

@@ -306,6 +306,20 @@ TEST_F(RecordPageTest, StandsWhereItsTemplatePutsItWithNothingCut) {
     testutil::ExpectNothingCut(*page, "record-paths-page");
 }
 
+// A path longer than its box shows from its start, where its folders are named.
+TEST_F(RecordPageTest, LongPathsShowFromTheirStart) {
+    const std::string folders = "/home/operator/quenlo/recordings/2026-12-11/front-door-and-garage";
+    prefill.recordPath = folders + "/video";
+    prefill.snapshotPath = folders + "/pictures";
+    app.CSettingINI.m_strTriggerWavPath = folders + "/alarm.wav";
+    Open("R47T");
+    for (QLineEdit* edit : {page->RecordPathEdit(), page->SnapshotPathEdit(), page->AlarmSoundEdit()}) {
+        EXPECT_EQ(edit->text().left(int(folders.size())).toStdString(), folders);
+        EXPECT_GT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width()) << "wider than its box";
+        EXPECT_EQ(edit->cursorPosition(), 0);
+    }
+}
+
 TEST_F(RecordPageTest, TheAlarmSoundRowNeedsALinkedDvrOrANonDvrFamily) {
     struct Case {
         const char* product;

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -170,6 +171,29 @@ TEST(LogViewers, StandWhereTheirTemplatesPutThemWithNothingCut) {
         testutil::ExpectNothingCut(*dialog, name);
         testutil::ExpectClicksAtTheirPlaces(*dialog, *table, name);
     }
+}
+
+// Every event and time whole, the time column beside the events without scrolling.
+TEST(LogViewers, ShowEveryTextWholeAndTheTimeWithinTheList) {
+    std::vector<DeviceLogRecord> records;
+    for (int i = 0; i < 40; ++i) {
+        const auto bytes = devicesim::LogRecord(i % 2 ? 0x100 : 0x10, i, 3, "operator1234567");
+        records.push_back(DeviceLogRecord::Parse(std::span<const std::uint8_t, 32>(bytes.data(), 32)));
+    }
+    session::AppData app;
+    DvrLogDialog dvr(records);
+    ServerLogDialog server(app, records);
+    for (DeviceLogDialog* dialog : {static_cast<DeviceLogDialog*>(&dvr), static_cast<DeviceLogDialog*>(&server)}) {
+        dialog->show();
+        const QTreeWidget& list = *dialog->List();
+        ASSERT_GT(list.topLevelItemCount(), 0);
+        for (const std::string& fault : testutil::CellsCut(list))
+            ADD_FAILURE() << fault;
+        const QHeaderView& header = *list.header();
+        EXPECT_LE(header.sectionPosition(2) + header.sectionSize(2), list.viewport()->width());
+    }
+    testutil::ExpectNothingCut(dvr, "dvr-log-dialog-rows");
+    testutil::ExpectNothingCut(server, "server-log-dialog-rows");
 }
 
 TEST(LogViewers, FiltersRenumberAndClearAsksFirst) {

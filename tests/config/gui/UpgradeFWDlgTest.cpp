@@ -104,6 +104,19 @@ TEST(UpgradeFWDlgTest, StandsWhereItsTemplatePutsItWithNothingCut) {
     testutil::ExpectClicksAtTheirPlaces(*dialog, kUpgradeFWDlgTemplate, "firmware-dialog");
 }
 
+// A path longer than its box shows from its start, where its folders are named.
+TEST(UpgradeFWDlgTest, ALongPathShowsFromItsStart) {
+    DialogRun run("R47T", "1013");
+    ASSERT_TRUE(run.started);
+    const std::string folder = "/home/operator/quenlo/firmware/2026-12-11/video-server-R47T/";
+    run.app.CSettingINI.m_strUpgradeFWPath = folder;
+    auto dialog = run.Open();
+    auto* path = testutil::Child<QLineEdit>(*dialog, "filePath");
+    EXPECT_EQ(path->text().toStdString(), folder + "KERNEL.BIN");
+    EXPECT_GT(path->fontMetrics().horizontalAdvance(path->text()), path->width()) << "wider than its box";
+    EXPECT_EQ(path->cursorPosition(), 0);
+}
+
 TEST(UpgradeFWDlgTest, EachDeviceTakesItsPathAndCancelsWithItsRequest) {
     struct Case {
         const char* product;
