@@ -181,10 +181,11 @@ TEST(COnlineUserPage, StandsWhereItsTemplatePutsItWithEveryHeadingWhole) {
 
 // The values show whole ("SUPERVISOR", not "SUPER…"), in every family's columns.
 TEST(COnlineUserPage, EveryValueShowsWhole) {
-    for (const auto& [product, multiChannel] : {std::pair{"R41T", 1}, std::pair{"R41T", 0}, std::pair{"R47T", 0}}) {
+    for (const std::pair<const char*, int>& family : {std::pair{"R41T", 1}, std::pair{"R41T", 0}, std::pair{"R47T", 0}}) {
+        const auto [product, multiChannel] = family;
         SCOPED_TRACE(std::string(product) + (multiChannel ? " multi-channel" : ""));
-        testutil::PageDevice device(product, "1052", [&](auto& p) {
-            p.multiChannel = multiChannel;
+        testutil::PageDevice device(product, "1052", [&family](auto& p) {
+            p.multiChannel = family.second;
             devicesim::SetOnlineUsers(p, {{"supervisor12345", {192, 168, 100, 200}, 30, 3, 0, 1},
                                           {"ola", {10, 0, 0, 8}, 20, 0, 1, 1},
                                           {"ewa", {10, 0, 0, 9}, 10, 12, 2, 0}});
