@@ -107,6 +107,17 @@ protected:
         });
         Start();
     }
+    // Start, then "Start" in the download dialog once the download is finished.
+    void StartAndPlay() {
+        watchers.Add<BackupProgressDialog>([](BackupProgressDialog& d) {
+            auto* play = Child<QPushButton>(d, "button1068");
+            if (d.StatusText() != kBackupFinishedText || play->isHidden())
+                return false;
+            QTest::mouseClick(play, Qt::LeftButton);
+            return true;
+        });
+        Start();
+    }
     void Start() {
         QTest::mouseClick(Get<QPushButton>("start"), Qt::LeftButton);
         EXPECT_TRUE(WaitWithEvents([&] { return !page->Starting(); }, 30000));
@@ -388,14 +399,7 @@ TEST_F(DownloadFilePageTest, StartInTheFinishedDialogOpensThePlayerAlsoWhenThePa
     PlayedFiles played(app);
     Open();
     Type("size", "1");
-    watchers.Add<BackupProgressDialog>([](BackupProgressDialog& d) {
-        auto* play = Child<QPushButton>(d, "button1068");
-        if (d.StatusText() != kBackupFinishedText || play->isHidden())
-            return false;
-        QTest::mouseClick(play, Qt::LeftButton);
-        return true;
-    });
-    Start();
+    StartAndPlay();
     page.reset();  // the sheet closes within the second before the player's start
     ASSERT_TRUE(WaitWithEvents([&] { return !played.Get().empty(); }));
     EXPECT_EQ(played.Get(), std::vector<std::string>{folder.path().string() + "/CH01_0001.dvr"});
@@ -407,14 +411,7 @@ TEST_F(DownloadFilePageTest, DeviceCommandsRunDuringThePlayersDelay) {
     timing.runPlayerDelay = 1h;  // never over within the test
     Open();
     Type("size", "1");
-    watchers.Add<BackupProgressDialog>([](BackupProgressDialog& d) {
-        auto* play = Child<QPushButton>(d, "button1068");
-        if (d.StatusText() != kBackupFinishedText || play->isHidden())
-            return false;
-        QTest::mouseClick(play, Qt::LeftButton);
-        return true;
-    });
-    Start();
+    StartAndPlay();
     std::atomic<bool> ran = false;
     ASSERT_TRUE(app.h_DeviceCommandWorker.Post([&](std::stop_token) { ran = true; }));
     EXPECT_TRUE(WaitWithEvents([&] { return ran.load(); }));
