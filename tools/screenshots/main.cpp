@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
     devicesim::VideoStream stream(device);
     const auto full = devicesim::StandardPictureSize(profile, false);
     const auto reduced = devicesim::StandardPictureSize(profile, true);
-    stream.SetPictures(devicesim::MovingBarPictures(full.width, full.height));
-    stream.SetReducedPictures(devicesim::MovingBarPictures(reduced.width, reduced.height));
+    stream.SetChannelPictures([full, reduced](int channel, bool isReduced) {
+        const auto size = isReduced ? reduced : full;
+        return devicesim::ChannelPictures(channel, size.width, size.height);
+    });
     stream.SetFrameRate(25);
     if (!device.Start()) {
         std::fprintf(stderr, "screenshots: the simulator cannot listen\n");
