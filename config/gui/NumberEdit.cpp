@@ -11,10 +11,6 @@
 
 namespace config {
 
-QString IntegerRangePrompt(std::int64_t min, std::int64_t max) {
-    return QStringLiteral("Please enter an integer between %1 and %2.").arg(min).arg(max);
-}
-
 NumberEdit::NumberEdit(Rules rules, QWidget* parent) : QLineEdit(parent), rules_(rules) {
     connect(this, &QLineEdit::textEdited, this, &NumberEdit::OnTextEdited);
     connect(this, &QLineEdit::editingFinished, this, &NumberEdit::OnEditingFinished);

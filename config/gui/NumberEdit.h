@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "gui/DataExchangePrompts.h"
+
 namespace config {
 
-// The framework's prompts for a number field its data exchange cannot take.
-inline constexpr const char* kIntegerPromptText = "Please enter an integer.";
-QString IntegerRangePrompt(std::int64_t min, std::int64_t max);
+using gui::IntegerRangePrompt;
+using gui::kIntegerPromptText;
 
 class NumberEdit : public QLineEdit {
     Q_OBJECT

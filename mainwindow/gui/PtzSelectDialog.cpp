@@ -8,6 +8,7 @@
 #include <charconv>
 #include <string>
 
+#include "gui/DataExchangePrompts.h"
 #include "gui/StringText.h"
 #include "mainwindow/control/PtzSelection.h"
 #include "session/DeviceFamily.h"
@@ -17,8 +18,6 @@ namespace session {
 namespace {
 
 constexpr std::uint16_t kExitTipId = 3204;
-// The standard prompt for a field that must hold a whole number.
-constexpr const char* kIntegerPromptText = "Please enter an integer.";
 
 }  // namespace
 
@@ -67,7 +66,7 @@ void PtzSelectDialog::OnOK() {
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        const QString prompt = QString::fromLatin1(kIntegerPromptText);
+        const QString prompt = QString::fromLatin1(gui::kIntegerPromptText);
         if (m_showMessage)
             m_showMessage(prompt);
         else

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "session/gui/ConfirmAuthorityDialog.h"
+#include "gui/DataExchangePrompts.h"
 #include "gui/StringText.h"
 
 namespace session {
@@ -324,7 +325,7 @@ bool DeviceSearchDialog::ReadFields() {
     bool isNumber = false;
     const int port = m_editWebPort->text().toInt(&isNumber);
     if (!isNumber || port < 0 || port > kMaxWebPort) {
-        ShowMessage(QStringLiteral("Please enter an integer between 0 and %1.").arg(kMaxWebPort));
+        ShowMessage(gui::IntegerRangePrompt(0, kMaxWebPort));
         m_editWebPort->setFocus();
         return false;
     }
