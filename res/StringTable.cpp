@@ -375,6 +375,8 @@ constexpr std::pair<unsigned, std::string_view> kStrings[] = {
     {9113, "plik urządzeń sterowania (%s)"},
     {9114, "lista alarmów (%s)"},
     {9115, "dźwięk alarmu (%s)"},
+    // A user name or password the device cannot hold (LoginForm, DeviceSearch).
+    {9120, "Nazwa użytkownika lub hasło zawiera znak, którego urządzenie nie obsługuje."},
 };
 
 }  // namespace

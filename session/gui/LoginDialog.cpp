@@ -275,9 +275,10 @@ void LoginDialog::reject() {
 }
 
 bool LoginDialog::CredentialsGiven() {
-    if (CredentialsUsable(m_editUser->text().toStdString(), m_editPassword->text().toStdString()))
+    const unsigned refusal = CredentialsRefusal(ToStd(m_editUser->text()), ToStd(m_editPassword->text()));
+    if (refusal == 0)
         return true;
-    ShowMessageId(kEmptyCredentialsMessage);
+    ShowMessageId(refusal);
     return false;
 }
 

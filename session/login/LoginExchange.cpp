@@ -254,17 +254,20 @@ std::int32_t ReplyNumber(std::string_view value) {
 
 // ---- Login ----------------------------------------------------------------
 
-std::string DeviceText(const std::string& text) {
-    std::optional<std::string> windows1250 = platform::Windows1250Form(text);
-    return windows1250 ? std::move(*windows1250) : text;
+std::optional<std::string> DeviceText(std::string_view text) {
+    return platform::Windows1250Form(text);
 }
 
 LoginReply SendLoginRequest(AppData& app, const std::string& user, const std::string& password,
                             const ExchangeOptions& options, std::size_t replySize) {
-    CgiRequest request(CMD_LOGIN);
-    request.AddParam("Username", DeviceText(user));
-    request.AddParam("Password", DeviceText(password));
+    const std::optional<std::string> deviceUser = DeviceText(user);
+    const std::optional<std::string> devicePassword = DeviceText(password);
     app.SessionCookie = std::string();
+    if (!deviceUser || !devicePassword)
+        return {};
+    CgiRequest request(CMD_LOGIN);
+    request.AddParam("Username", *deviceUser);
+    request.AddParam("Password", *devicePassword);
 
     std::vector<std::uint8_t> reply(replySize, 0);
     std::uint32_t length = 0;

@@ -75,13 +75,15 @@ struct ExchangeOptions {
 };
 
 // The bytes a typed text goes to the device as: its Windows-1250 form, as the
-// device keeps its accounts (and the account page writes them); a text with
-// no such form as it stands.
-std::string DeviceText(const std::string& text);
+// device keeps its accounts (and the account page writes them). A text with a
+// character that form lacks has none: no account can hold it.
+std::optional<std::string> DeviceText(std::string_view text);
 
 // Sends "/Login.cgi?Username=..&Password=.." to the device of app's settings,
 // both in their device form and otherwise unchanged. Empties SessionCookie
-// first. The reply area holds replySize bytes (every login's holds 1,024).
+// first. A user name or password without a device form is refused before
+// anything is sent (result 0, no status). The reply area holds replySize
+// bytes (every login's holds 1,024).
 LoginReply SendLoginRequest(AppData& app, const std::string& user, const std::string& password,
                             const ExchangeOptions& options, std::size_t replySize = kLoginReplySize);
 

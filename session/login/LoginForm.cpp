@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/AsciiText.h"
+#include "session/login/LoginExchange.h"
 #include "session/net/CgiRequest.h"
 
 namespace session {
@@ -28,8 +29,12 @@ std::optional<long long> LeadingNumber(std::string_view text, long long limit) {
 
 }  // namespace
 
-bool CredentialsUsable(std::string_view user, std::string_view password) {
-    return !user.empty() && !password.empty() && IsRequestValue(user) && IsRequestValue(password);
+unsigned CredentialsRefusal(std::string_view user, std::string_view password) {
+    if (user.empty() || password.empty() || !IsRequestValue(user) || !IsRequestValue(password))
+        return kEmptyCredentialsMessage;
+    if (!DeviceText(user) || !DeviceText(password))
+        return kCredentialsNotForDeviceMessage;
+    return 0;
 }
 
 std::uint16_t PortFromText(std::string_view text) {

@@ -13,9 +13,14 @@ namespace session {
 // Refusal of an attempt whose user name or password is empty, or holds a
 // byte no request line can carry (CR, LF, NUL).
 inline constexpr unsigned kEmptyCredentialsMessage = 4081;
+// Refusal of a user name or password with a character the device cannot hold
+// (one without a Windows-1250 form): the login and the device search.
+inline constexpr unsigned kCredentialsNotForDeviceMessage = 9120;
 
-// True when both texts can go to the device: not empty, and without CR, LF or NUL.
-bool CredentialsUsable(std::string_view user, std::string_view password);
+// 0 when both texts can go to the device; otherwise the message that refuses
+// them: kEmptyCredentialsMessage for an empty text or one with CR, LF or NUL,
+// then kCredentialsNotForDeviceMessage for one without a device form.
+unsigned CredentialsRefusal(std::string_view user, std::string_view password);
 
 // The login dialog's four fields as typed.
 struct LoginFields {

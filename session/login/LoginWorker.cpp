@@ -83,8 +83,8 @@ int LoginWorkerThread(AppData& app, const LoginWorkerJob& job, std::stop_token s
         return 0;
     };
 
-    if (!CredentialsUsable(job.user, job.password)) {
-        message(kEmptyCredentialsMessage);
+    if (const unsigned refusal = CredentialsRefusal(job.user, job.password)) {
+        message(refusal);
         return 0;
     }
     // Only the address and port go into the settings; the credentials stay with the worker.

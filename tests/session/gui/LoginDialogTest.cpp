@@ -105,9 +105,15 @@ protected:
         EXPECT_NE(button, nullptr) << id;
         return button;
     }
+    // Key by key; a character no key names (a Polish or Chinese letter) comes as the key's text.
     static void Type(QWidget& dialog, const char* edit, const QString& text) {
         Edit(dialog, edit)->clear();
-        QTest::keyClicks(Edit(dialog, edit), text);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(Edit(dialog, edit), c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, Edit(dialog, edit), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
     }
     // Keeps a screenshot in the test's folder (and where QUENLO_TEST_SCREENSHOTS points, for a person to look at).
     void SaveScreenshot(QWidget& dialog, const QString& name) {
@@ -153,18 +159,27 @@ TEST_F(LoginDialogTest, StartUpRunsTheDialogUntilTheDeviceAcceptsTheLogin) {
     EXPECT_EQ(app.CSettingINI.m_strPassword.Get(), "tovik");
 }
 
-TEST_F(LoginDialogTest, EmptyUserOrPasswordGives4081AndStartsNothing) {
+// An empty user name or password, or one with a character the device cannot
+// hold ("ł漢": no account can hold it), is refused with its message before
+// anything is sent, on connect, on Enter and on the firmware upgrade.
+TEST_F(LoginDialogTest, UnusableUserOrPasswordGivesItsMessageAndSendsNothing) {
     struct Case {
         const char* name;
         QString user, password;
         std::function<void(QWidget&)> act;
+        unsigned message;
     };
     const auto click = [](unsigned id) { return [id](QWidget& d) { QTest::mouseClick(Button(d, id), Qt::LeftButton); }; };
+    const auto enter = [](QWidget& d) { QTest::keyClick(Edit(d, "passwordEdit"), Qt::Key_Return); };
+    const QString unholdable = QString::fromUtf8("\xC5\x82\xE6\xBC\xA2");
     const Case cases[] = {
-        {"connect without password", "tovik", "", click(kConnectButton)},
-        {"connect without user", "", "tovik", click(kConnectButton)},
-        {"Enter without password", "tovik", "", [](QWidget& d) { QTest::keyClick(Edit(d, "passwordEdit"), Qt::Key_Return); }},
-        {"upgrade without password", "tovik", "", click(kUpgradeButton)},
+        {"connect without password", "tovik", "", click(kConnectButton), 4081},
+        {"connect without user", "", "tovik", click(kConnectButton), 4081},
+        {"Enter without password", "tovik", "", enter, 4081},
+        {"upgrade without password", "tovik", "", click(kUpgradeButton), 4081},
+        {"connect, user the device cannot hold", unholdable, "tovik", click(kConnectButton), 9120},
+        {"Enter, password the device cannot hold", "tovik", unholdable, enter, 9120},
+        {"upgrade, password the device cannot hold", "tovik", unholdable, click(kUpgradeButton), 9120},
     };
     for (const auto& c : cases) {
         auto dialog = Open();
@@ -172,9 +187,11 @@ TEST_F(LoginDialogTest, EmptyUserOrPasswordGives4081AndStartsNothing) {
         Type(*dialog, "passwordEdit", c.password);
         c.act(*dialog);
         QTest::qWait(100);
-        EXPECT_EQ(dialog->messages, QStringList{LoadText(4081)}) << c.name;
+        EXPECT_EQ(dialog->messages, QStringList{LoadText(c.message)}) << c.name;
         EXPECT_FALSE(dialog->Animating()) << c.name;
+        EXPECT_TRUE(dialog->FailureText().isEmpty()) << c.name;
         EXPECT_TRUE(dialog->isVisible()) << c.name;
+        EXPECT_TRUE(device.RequestsFor("/Login.cgi").empty()) << c.name;
         EXPECT_TRUE(device.Requests().empty()) << c.name;
     }
 }

@@ -277,6 +277,23 @@ TEST_F(DeviceExchangeTest, LoginResultForEachKindOfRefusal) {
     }
 }
 
+// No account can hold a text with a character Windows-1250 lacks: the login
+// is refused before anything is sent, whoever asks for it.
+TEST_F(DeviceExchangeTest, ALoginTextWithoutADeviceFormIsNeverSent) {
+    const std::string unholdable = "\xC5\x82\xE6\xBC\xA2";  // "ł漢"
+    for (const bool inUser : {true, false}) {
+        app.CSettingINI.m_strUserName = inUser ? unholdable : "tovik";
+        app.CSettingINI.m_strPassword = inUser ? "tovik" : unholdable;
+        app.SessionCookie = "OLD";
+        EXPECT_EQ(session::RunLoginRequest(app, options), session::kLoginNotLoggedIn) << inUser;
+        EXPECT_EQ(app.SessionCookie.Get(), "") << inUser;
+    }
+    const session::LoginReply reply = session::SendLoginRequest(app, "tovik", unholdable, options);
+    EXPECT_EQ(reply.result, 0);
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_TRUE(device.Requests().empty());
+}
+
 TEST_F(DeviceExchangeTest, GateTableDecidesTheCapabilityQueryAndTheNewHeader) {
     struct Case {
         const char* product;

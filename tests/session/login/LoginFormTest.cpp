@@ -33,15 +33,28 @@ TEST(LoginForm, PortFilterKeepsDigitsAndHoldsTheRange) {
         EXPECT_EQ(FilterPortText(c.text, c.previous), c.shown) << c.text;
 }
 
-// A user name or password with a byte no request line can carry never
-// reaches the device: the dialog and the worker show 4081 before sending.
-TEST(LoginForm, CredentialsWithCarriageReturnLineFeedOrNulAreNotUsable) {
-    EXPECT_TRUE(CredentialsUsable("tovik", "e2e+Pw7&\xB3 x"));
-    EXPECT_FALSE(CredentialsUsable("", "tovik"));
-    EXPECT_FALSE(CredentialsUsable("tovik", ""));
-    EXPECT_FALSE(CredentialsUsable("tovik", "to\r\nvik"));
-    EXPECT_FALSE(CredentialsUsable("to\nvik", "tovik"));
-    EXPECT_FALSE(CredentialsUsable("tovik", std::string_view("to\0vik", 6)));
+// A user name or password with a byte no request line can carry, or with a
+// character the device cannot hold, never reaches the device: the dialog and
+// the worker show the refusal before sending.
+TEST(LoginForm, CredentialsTheDeviceCannotTakeAreRefusedWithTheirMessage) {
+    struct Case {
+        std::string_view user, password;
+        unsigned refusal;
+    };
+    const Case cases[] = {
+        {"tovik", "e2e+Pw7&\xC5\x82 x", 0},                // "ł" is one Windows-1250 byte
+        {"\xC5\xBB" "aneta", "tovik", 0},
+        {"", "tovik", 4081},
+        {"tovik", "", 4081},
+        {"tovik", "to\r\nvik", 4081},
+        {"to\nvik", "tovik", 4081},
+        {"tovik", std::string_view("to\0vik", 6), 4081},
+        {"\xC5\x82\xE6\xBC\xA2", "tovik", 9120},          // "ł漢"
+        {"tovik", "\xC5\x82\xE6\xBC\xA2", 9120},
+        {"tovik", "\xB3", 9120},                           // not UTF-8: no character at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CredentialsRefusal(c.user, c.password), c.refusal) << c.user << "/" << c.password;
 }
 
 TEST(LoginForm, FailureTextsBySelector) {

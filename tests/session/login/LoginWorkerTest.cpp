@@ -107,17 +107,28 @@ TEST_F(LoginWorkerTest, EveryFailureEndsWithMinusOneThenTheLoginMessage) {
     }
 }
 
-// Empty, or holding a byte no request line can carry: refused before anything is sent.
+// Empty, holding a byte no request line can carry, or a character the device
+// cannot hold ("ł漢"): refused with its message before anything is sent.
 TEST_F(LoginWorkerTest, UnusableCredentialsGiveTheirMessageAndNoResult) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"tovik", ""}, {"", "tovik"}, {"tovik", "to\r\nvik"}, {"to\nvik", "tovik"}, {"tovik", std::string("to\0vik", 6)}};
-    for (const auto& [user, password] : cases) {
+    struct Case {
+        std::string user, password, message;
+    };
+    const Case cases[] = {
+        {"tovik", "", "message 4081"},
+        {"", "tovik", "message 4081"},
+        {"tovik", "to\r\nvik", "message 4081"},
+        {"to\nvik", "tovik", "message 4081"},
+        {"tovik", std::string("to\0vik", 6), "message 4081"},
+        {"\xC5\x82\xE6\xBC\xA2", "tovik", "message 9120"},
+        {"tovik", "\xC5\x82\xE6\xBC\xA2", "message 9120"},
+    };
+    for (const auto& c : cases) {
         events.Clear();
         LoginWorkerJob refused = job;
-        refused.user = user;
-        refused.password = password;
-        EXPECT_EQ(LoginWorkerThread(app, refused), 0) << user << "/" << password;
-        EXPECT_EQ(events.Calls(), std::vector<std::string>{"message 4081"}) << user << "/" << password;
+        refused.user = c.user;
+        refused.password = c.password;
+        EXPECT_EQ(LoginWorkerThread(app, refused), 0) << c.user << "/" << c.password;
+        EXPECT_EQ(events.Calls(), std::vector<std::string>{c.message}) << c.user << "/" << c.password;
     }
     EXPECT_TRUE(device.Requests().empty());
     EXPECT_EQ(app.CSettingINI.m_strServerName.Get(), "10.1.1.1");
