@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "platform/ByteOrder.h"
+#include "session/login/LoginExchange.h"
+#include "session/login/LoginForm.h"
 #include "session/TextHelpers.h"
 
 namespace session {
@@ -79,6 +81,24 @@ std::array<std::uint8_t, N> GetBytes(std::span<const std::uint8_t> in) {
     std::array<std::uint8_t, N> bytes{};
     std::copy_n(in.begin(), N, bytes.begin());
     return bytes;
+}
+
+constexpr unsigned kBadUserNameMessage = 4080;
+constexpr unsigned kBadPasswordMessage = 4049;
+
+// A typed user name or password as the record carries it: its Windows-1250
+// bytes, one per character, so the length limit counts characters. Returns
+// the refusal (`badMessage` for an empty or too long text) or 0.
+unsigned SearchCredential(const std::string& typed, unsigned badMessage, std::string& deviceBytes) {
+    if (typed.empty())
+        return badMessage;
+    std::optional<std::string> bytes = DeviceText(typed);
+    if (!bytes)
+        return kCredentialsNotForDeviceMessage;
+    if (bytes->size() > kSearchCredentialMax)
+        return badMessage;
+    deviceBytes = std::move(*bytes);
+    return 0;
 }
 
 Ipv4Bytes AddressBytes(const std::string& text) {
@@ -273,12 +293,10 @@ unsigned DeviceSearchForm::CheckTarget() const {
 
 unsigned DeviceSearchForm::AcceptCredentials(NetworkChange kind, const std::string& userName,
                                              const std::string& password) {
-    userName_ = userName;
-    password_ = password;
-    if (userName.empty() || userName.size() > kSearchCredentialMax)
-        return 4080;
-    if (password.empty() || password.size() > kSearchCredentialMax)
-        return 4049;
+    if (const unsigned refusal = SearchCredential(userName, kBadUserNameMessage, userName_))
+        return refusal;
+    if (const unsigned refusal = SearchCredential(password, kBadPasswordMessage, password_))
+        return refusal;
     if (kind == NetworkChange::SetIp) {
         const SearchResultNode* node = results_.Find(selected_);
         if (node && node->ipAddress == fields_.ipAddress && node->macAddress == fields_.macAddress &&

@@ -43,8 +43,8 @@ struct SearchRecord {
     std::uint8_t operation = 0;
     std::uint8_t typeOrStatus = 0;  // a search reply's device type; an answer's status
     MacBytes mac{};
-    std::string userName;          // 16 bytes, at most 15 characters go out
-    std::string password;          // 16 bytes, at most 15 characters go out
+    std::string userName;          // 16 bytes, the Windows-1250 bytes; at most 15 go out
+    std::string password;          // 16 bytes, likewise
     Ipv4Bytes ipAddress{};
     Ipv4Bytes subnetMask{};
     Ipv4Bytes gateway{};
@@ -72,6 +72,7 @@ enum class NetworkChange { SetIp, Reset };
 // AV_SEARCH from this computer's address; the web port field carries 3333.
 SearchRecord MakeSearchRequest(const std::string& localAddress);
 // AV_SET_IP or AV_RESET for the device of fields.macAddress with the fields' settings.
+// userName and password are their device bytes (Windows-1250), cut to 15.
 SearchRecord MakeNetworkChangeRequest(NetworkChange kind, const DeviceNetworkFields& fields,
                                       const std::string& userName, const std::string& password);
 
@@ -170,9 +171,12 @@ public:
     // selection; then 4035 / 4036 for a missing node or a type that refuses it.
     unsigned CheckSelection() const;
     unsigned CheckTarget() const;
-    // After the credentials dialog: 4080 / 4049 for a bad user name or password,
-    // for a change 4067 when nothing differs from the device's report. 0 means
-    // go on; the device is then taken as chosen.
+    // After the credentials dialog: 4080 / 4049 for an empty user name or
+    // password or one longer than 15 characters, kCredentialsNotForDeviceMessage
+    // for one with a character the device cannot hold (nothing is sent then;
+    // the record carries both in Windows-1250), for a change 4067 when nothing
+    // differs from the device's report. 0 means go on; the device is then taken
+    // as chosen.
     unsigned AcceptCredentials(NetworkChange kind, const std::string& userName,
                                const std::string& password);
     SearchRecord ChangeRequest(NetworkChange kind) const;
@@ -192,7 +196,7 @@ private:
     unsigned lastMac2_;
     int selected_ = -1;
     DeviceNetworkFields fields_;
-    std::string userName_;
+    std::string userName_;  // the confirmed credentials' device bytes
     std::string password_;
     bool chosen_ = false;
     std::string chosenAddress_;

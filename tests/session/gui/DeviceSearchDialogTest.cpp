@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "session/gui/ConfirmAuthorityDialog.h"
 #include "session/gui/DeviceSearchDialog.h"
@@ -218,6 +219,38 @@ TEST_F(DeviceSearchDialogTest, ChangeIsRefusedBeforeAnythingIsSent) {
     QTest::qWait(50);
     EXPECT_EQ(responder_->Requests().size(), 1u);  // the search only
     EXPECT_FALSE(dialog_->Choice().chosen);
+}
+
+// The device keeps its accounts in Windows-1250: the typed credentials go out
+// in that form, and a text with a character it lacks is refused unsent.
+TEST_F(DeviceSearchDialogTest, CredentialsGoOutInTheDevicesCodePage) {
+    devicesim::SearchDevice device = Device(50, 10);
+    device.userName = "\xAF" "aneta";  // "Żaneta"
+    device.password = "has\xB3o";      // "hasło"
+    responder_->AddDevice(device);
+    Open();
+    ASSERT_TRUE(WaitSearchStopped());
+    SelectRow(0);
+
+    credentials_ = SearchCredentials{"\xC5\x82\xE6\xBC\xA2", "has\xC5\x82o"};  // "ł漢"
+    QTest::mouseClick(Button("setDefaults"), Qt::LeftButton);
+    EXPECT_EQ(messages_, QStringList{"Nazwa użytkownika lub hasło zawiera znak, którego urządzenie nie obsługuje."});
+    QTest::qWait(50);
+    EXPECT_EQ(responder_->Requests().size(), 1u);  // the search only
+    EXPECT_TRUE(Button("ok")->isEnabled());
+
+    messages_.clear();
+    credentials_ = SearchCredentials{"\xC5\xBB" "aneta", "has\xC5\x82o"};
+    QTest::mouseClick(Button("setDefaults"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages_.isEmpty(); }, 20000));
+    EXPECT_EQ(messages_, QStringList{"Reset został wykonany prawidłowo.Proces zostanie zakończony za kilka minut"});
+    const auto requests = responder_->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests[1].size(), 76u);
+    const std::vector<std::uint8_t> user(requests[1].begin() + 24, requests[1].begin() + 40);
+    const std::vector<std::uint8_t> password(requests[1].begin() + 40, requests[1].begin() + 56);
+    EXPECT_EQ(user, (std::vector<std::uint8_t>{0xAF, 'a', 'n', 'e', 't', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(password, (std::vector<std::uint8_t>{'h', 'a', 's', 0xB3, 'o', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(DeviceSearchDialogTest, ResetAnsweredOrNotDecidesTheOfferedAddress) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "session/tools/DeviceSearch.h"
@@ -82,6 +84,12 @@ TEST(DeviceSearchFormTest, CredentialsAreCheckedBeforeAnythingGoesOut) {
         {"admin", "", 4049},
         {"admin", std::string(16, 'p'), 4049},
         {std::string(15, 'u'), std::string(15, 'p'), 0},
+        // Fifteen characters, not fifteen UTF-8 bytes: each is one byte in Windows-1250.
+        {"\xC5\xBB\xC3\xB3\xC5\x82w" "abcdefghijk", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87" "gesla123", 0},
+        {"\xC5\xBB\xC3\xB3\xC5\x82w" "abcdefghijkl", "pw", 4080},
+        // A character the device cannot hold ("ł漢"): refused, nothing is sent.
+        {"\xC5\x82\xE6\xBC\xA2", "pw", 9120},
+        {"admin", "\xC5\x82\xE6\xBC\xA2", 9120},
     };
     for (const Case& c : cases) {
         DeviceSearchForm form = TwoDevices();
@@ -129,6 +137,21 @@ TEST(DeviceSearchFormTest, ChangeRequestUsesTheFieldsAndTheAcceptedCredentials) 
     EXPECT_EQ(r.webPort, 8000);
     EXPECT_EQ(r.userName, "admin");
     EXPECT_EQ(r.password, "pw");
+}
+
+// The device keeps its accounts in Windows-1250, one byte per character, as
+// the login sends them: "Żaneta" goes out as AF 61 6E 65 74 61, "hasło" as
+// 68 61 73 B3 6F, each zero-padded in its 16-byte field.
+TEST(DeviceSearchFormTest, TheRecordCarriesTheCredentialsInWindows1250) {
+    DeviceSearchForm form = TwoDevices();
+    form.SelectRow(1);
+    form.Fields().ipAddress = "192.168.1.77";
+    ASSERT_EQ(form.AcceptCredentials(NetworkChange::SetIp, "\xC5\xBB" "aneta", "has\xC5\x82o"), 0u);
+    const auto bytes = form.ChangeRequest(NetworkChange::SetIp).Encode();
+    const std::array<std::uint8_t, 16> user = {0xAF, 'a', 'n', 'e', 't', 'a'};
+    const std::array<std::uint8_t, 16> password = {'h', 'a', 's', 0xB3, 'o'};
+    EXPECT_TRUE(std::equal(user.begin(), user.end(), bytes.begin() + 24));
+    EXPECT_TRUE(std::equal(password.begin(), password.end(), bytes.begin() + 40));
 }
 
 TEST(DeviceSearchFormTest, AnswerStatusGivesTheMessage) {
