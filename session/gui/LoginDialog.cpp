@@ -474,7 +474,9 @@ DeviceSearchChoice LoginDialog::RunDeviceSearch() {
 
 void LoginDialog::OnSearchButton() {
     const DeviceSearchChoice choice = RunDeviceSearch();
-    if (!choice.chosen)
+    // A device can count as chosen with no address to offer (a change that
+    // could not open its reply port, a reset): the server stays as it was.
+    if (!choice.chosen || choice.address.empty())
         return;
     m_app.CSettingINI.m_wWebPort = static_cast<std::uint16_t>(choice.webPort & 0xFFFF);
     m_app.CSettingINI.SetTypedServer(choice.address);

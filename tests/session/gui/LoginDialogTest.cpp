@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +25,8 @@
 #include "support/TempFolder.h"
 #include "session/gui/ConnectingPopup.h"
 #include "session/gui/ConnectingPopupTemplate.h"
+#include "session/gui/DeviceSearchDialog.h"
+#include "session/tools/SearchTestDevices.h"
 #include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
@@ -49,6 +53,7 @@ public:
     QStringList messages;
     std::optional<IPRecord> addressBookChoice;
     DeviceSearchChoice searchChoice;
+    std::function<DeviceSearchChoice(QWidget*)> runSearch;  // the real search, driven by the test
     std::optional<fs::path> copyDestination;
     bool browseForCopy = false;  // the real folder browser chooses the destination
     std::vector<std::pair<fs::path, fs::path>> copies;
@@ -57,7 +62,7 @@ public:
 protected:
     void ShowMessageText(const QString& text) override { messages << text; }
     std::optional<IPRecord> RunAddressBook() override { return addressBookChoice; }
-    DeviceSearchChoice RunDeviceSearch() override { return searchChoice; }
+    DeviceSearchChoice RunDeviceSearch() override { return runSearch ? runSearch(this) : searchChoice; }
     std::optional<fs::path> ChooseCopyDestination() override {
         return browseForCopy ? LoginDialog::ChooseCopyDestination() : copyDestination;
     }
@@ -431,6 +436,70 @@ TEST_F(LoginDialogTest, ChosenSearchedDeviceGoesIntoTheFieldsAndTheSettings) {
     EXPECT_EQ(Edit(*dialog, "portEdit")->text(), "8080");
     EXPECT_EQ(app.CSettingINI.m_strServerName.Get(), "192.168.1.20");
     EXPECT_EQ(app.CSettingINI.m_wWebPort.load(), 8080);
+}
+
+// A search can end with a device taken as chosen but no address to offer:
+// a change whose reply port could not be opened (nothing was sent), or a
+// reset the device carried out. After "SZUKAJ PONOWNIE" and OK with no row
+// selected, the login dialog's server and port and the settings stay as they were.
+TEST_F(LoginDialogTest, ASearchThatOffersNoAddressLeavesTheServerAsItWas) {
+    struct Case {
+        const char* name;
+        const char* button;       // the exchange pressed on the selected row
+        bool holdReplyPort;       // the exchange cannot open its reply port
+        QString message;
+    };
+    const Case cases[] = {
+        {"change, reply port taken", "apply", true, LoadText(4014)},
+        {"reset carried out", "setDefaults", false, LoadText(4062)},
+    };
+    for (const auto& c : cases) {
+        const std::uint16_t replyPort = searchtest::FreeUdpPort();
+        devicesim::SearchResponder responder({"127.0.0.1", 0, replyPort});
+        responder.AddDevice(searchtest::Device(50, 10));
+        ASSERT_TRUE(responder.Start());
+        DeviceSearchOptions options;
+        options.endpoints = {"127.0.0.1", responder.Port(), 0, replyPort, "127.0.0.1"};
+        options.timing = timing;
+        options.timing.searchReplyWait = 1000ms;
+        options.timing.resetAnswerWait = 10000ms;
+        options.timing.searchAnimationPeriod = 20ms;
+
+        auto dialog = Open();
+        QStringList searchMessages;
+        dialog->runSearch = [&](QWidget* parent) {
+            DeviceSearchDialog search(parent, options);
+            search.SetMessageSink([&](const QString& text) { searchMessages << text; });
+            search.SetCredentialsSource([] { return std::optional<SearchCredentials>({"admin", "admin"}); });
+            auto* ok = search.findChild<QPushButton*>("ok");
+            const auto searched = [&] { return QTest::qWaitFor([&] { return ok->isEnabled(); }, 20000); };
+            QTimer::singleShot(0, &search, [&] {
+                auto* list = search.findChild<QTreeWidget*>("deviceList");
+                EXPECT_TRUE(searched() && list->topLevelItemCount() == 1) << c.name;
+                list->setCurrentItem(list->topLevelItem(0));
+                search.findChild<QLineEdit*>("webPort")->setText("8080");
+                {
+                    std::optional<searchtest::HeldPort> taken;
+                    if (c.holdReplyPort) {
+                        EXPECT_EQ(taken.emplace(replyPort).Port(), replyPort) << c.name;
+                    }
+                    QTest::mouseClick(search.findChild<QPushButton*>(c.button), Qt::LeftButton);
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return !searchMessages.isEmpty() && ok->isEnabled(); }, 20000));
+                }
+                QTest::mouseClick(search.findChild<QPushButton*>("searchAgain"), Qt::LeftButton);
+                EXPECT_TRUE(searched()) << c.name;
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            search.exec();
+            return search.Choice();
+        };
+        QTest::mouseClick(Button(*dialog, kSearchButton), Qt::LeftButton);  // returns when the search has closed
+        EXPECT_EQ(searchMessages, QStringList{c.message}) << c.name;
+        EXPECT_EQ(Edit(*dialog, "serverEdit")->text().toStdString(), "127.0.0.1") << c.name;
+        EXPECT_EQ(Edit(*dialog, "portEdit")->text().toStdString(), std::to_string(device.Port())) << c.name;
+        EXPECT_EQ(app.CSettingINI.m_strServerName.Get(), "127.0.0.1") << c.name;
+        EXPECT_EQ(app.CSettingINI.m_wWebPort.load(), device.Port()) << c.name;
+    }
 }
 
 TEST_F(LoginDialogTest, PlayerStartsWithTheNewestRecordingOrReportsThatItCannot) {

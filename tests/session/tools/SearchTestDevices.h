@@ -12,14 +12,16 @@
 
 namespace searchtest {
 
-// A UDP socket holding a port on every address, so nobody else can bind it.
+// A UDP socket holding a port on every address, so nobody else can bind it:
+// a free one, or the one named (0 when it was taken).
 class HeldPort {
 public:
-    HeldPort() {
+    explicit HeldPort(std::uint16_t port = 0) {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_ANY);
+        a.sin_port = htons(port);
         socklen_t size = sizeof a;
         ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &size);
