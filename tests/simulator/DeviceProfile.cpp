@@ -42,6 +42,29 @@ bool DeviceProfile::UsesShortBlockOrder() const {
            productId == "G66M";
 }
 
+namespace {
+
+struct RecorderFacts {
+    std::string_view productId;
+    std::uint8_t searchType;
+};
+constexpr RecorderFacts kRecorders[] = {{"R41T", 87}, {"R42T", 85}, {"R43T", 83}};
+constexpr std::uint8_t kVideoServerSearchType = 50;
+
+const RecorderFacts* RecorderOf(std::string_view productId) {
+    for (const auto& recorder : kRecorders)
+        if (recorder.productId == productId)
+            return &recorder;
+    return nullptr;
+}
+
+}  // namespace
+
+std::uint8_t DeviceProfile::SearchType() const {
+    const auto* recorder = RecorderOf(productId);
+    return recorder ? recorder->searchType : kVideoServerSearchType;
+}
+
 void DeviceProfile::SetCapability(std::uint32_t word) {
     Bytes block = Block(0);
     for (int i = 0; i < 4; ++i)

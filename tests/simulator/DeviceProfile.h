@@ -124,6 +124,10 @@ struct DeviceProfile {
     // The capability word at byte 20 of the INF block.
     void SetCapability(std::uint32_t word);
 
+    // Byte 17 of its search reply: the recorders' own codes (R41T 87 "16CH MPEG4
+    // DVR", R42T 85, R43T 83), 50 "Video Server" for the other products.
+    std::uint8_t SearchType() const;
+
     Bytes Block(int option) const;
     // Every block of the family's order, then ONLINE.
     Bytes AllBlocks() const;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace devicesim {
@@ -86,6 +87,18 @@ std::array<std::uint8_t, 76> SearchResponder::SearchReply(const SearchDevice& d)
     r[72] = static_cast<std::uint8_t>(d.webPort & 0xFF);
     r[73] = static_cast<std::uint8_t>(d.webPort >> 8);
     return r;
+}
+
+SearchDevice SearchDeviceFor(const DeviceProfile& profile, std::uint16_t webPort) {
+    SearchDevice device;
+    device.type = profile.SearchType();
+    device.ipAddress = {127, 0, 0, 1};
+    device.webPort = webPort;
+    device.userName = profile.userName;
+    device.password = profile.password;
+    for (std::size_t i = 0; i < device.mac.size() && 2 * i + 1 < profile.macAddress.size(); ++i)
+        device.mac[i] = static_cast<std::uint8_t>(std::strtoul(profile.macAddress.substr(2 * i, 2).c_str(), nullptr, 16));
+    return device;
 }
 
 bool IsThisMachine(std::uint32_t address) {

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "simulator/DeviceProfile.h"
+
 namespace devicesim {
 
 struct SearchDevice {
@@ -30,6 +32,10 @@ struct SearchDevice {
     bool fixedAddress = false;                 // refuses changes with status 2
     std::optional<std::uint8_t> forcedStatus;  // answers changes with this status
 };
+
+// The simulated device as the search finds it: at 127.0.0.1 with this web
+// port, the profile's MAC address, account and product type.
+SearchDevice SearchDeviceFor(const DeviceProfile& profile, std::uint16_t webPort);
 
 // True for an IPv4 address (network byte order) of this machine: loopback or one of its interfaces'.
 bool IsThisMachine(std::uint32_t address);

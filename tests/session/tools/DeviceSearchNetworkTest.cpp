@@ -11,6 +11,7 @@
 #include "platform/SyncObjects.h"
 #include "session/tools/DeviceSearch.h"
 #include "session/tools/SearchTestDevices.h"
+#include "simulator/DemoProfile.h"
 
 using namespace session;
 using namespace std::chrono_literals;
@@ -141,6 +142,21 @@ TEST_F(DeviceSearchNetworkTest, FindsEveryAnsweringDeviceWithItsFields) {
     EXPECT_EQ(first.gateway, "192.168.1.1");
     EXPECT_EQ(first.dnsServer, "192.168.1.1");
     EXPECT_TRUE(port_.Calls().empty());
+}
+
+// The demo's DVR, as devicesim --demo --search answers: listed by its type.
+TEST_F(DeviceSearchNetworkTest, TheDemoDeviceIsListedAsA16ChannelDvr) {
+    responder_->AddDevice(devicesim::SearchDeviceFor(devicesim::DemoProfile(), 4321));
+    StartResponder();
+    DeviceSearch search(port_, Endpoints(), Short());
+    ASSERT_TRUE(search.StartSearch());
+    ASSERT_TRUE(port_.WaitStopped(20s));
+    SearchResultList list;
+    for (const auto& reply : port_.Replies())
+        list.Append(reply, 255, 255);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(SearchRowTexts(*list.Find(list.IndexOfRow(0))),
+              (std::array<std::string, 5>{"127.0.0.1", "00:12:a5:d3:e4:01", "4321", "16CH MPEG4 DVR", ""}));
 }
 
 TEST_F(DeviceSearchNetworkTest, WithNobodyAnsweringTheSearchStopsAfterTheReplyWait) {

@@ -19,7 +19,8 @@
 //
 // --search also answers the client's device search (UDP port 7777, answers to
 // port 3332) as one device at 127.0.0.1 with the first listening port as its
-// web port, so choosing it in the search fills the login with this simulator.
+// web port and its product's type (an R41T is a "16CH MPEG4 DVR"), so choosing
+// it in the search fills the login with this simulator.
 // Only searches from this machine are answered, and only over the loopback.
 
 #include <csignal>
@@ -52,7 +53,8 @@ constexpr char kUsage[] =
     "--port it takes a free port and prints it, with the account it accepts;\n"
     "point the client's server at 127.0.0.1 and its web port at that port.\n"
     "Every request line is printed as it arrives (--quiet stops that). --search\n"
-    "also answers the client's device search from this machine. Ctrl+C ends it.\n"
+    "also answers the client's device search from this machine, as a device of\n"
+    "the product's type (an R41T is a \"16CH MPEG4 DVR\"). Ctrl+C ends it.\n"
     "\n"
     "--demo      the device of quenlo --demo: a 16-channel DVR (R41T, firmware\n"
     "            1060, --multich 1) with readable settings, three accounts, a\n"
@@ -187,14 +189,7 @@ int main(int argc, char** argv) {
 
     devicesim::SearchResponder responder({"0.0.0.0", 7777, 3332});
     if (search) {
-        devicesim::SearchDevice device;
-        device.ipAddress = {127, 0, 0, 1};
-        device.webPort = simulator.Ports().front();
-        device.userName = profile.userName;
-        device.password = profile.password;
-        for (std::size_t i = 0; i < device.mac.size() && 2 * i + 1 < profile.macAddress.size(); ++i)
-            device.mac[i] = static_cast<std::uint8_t>(std::strtoul(profile.macAddress.substr(2 * i, 2).c_str(), nullptr, 16));
-        responder.AddDevice(device);
+        responder.AddDevice(devicesim::SearchDeviceFor(profile, simulator.Ports().front()));
         if (!responder.Start())
             std::fprintf(stderr, "devicesim: cannot listen for the device search on UDP port 7777\n");
         else if (!quiet)

@@ -251,6 +251,30 @@ TEST(SimulatorSearchTest, OnlyThisMachinesAddressesAreAnswered) {
     EXPECT_FALSE(devicesim::IsThisMachine(::inet_addr("255.255.255.255")));
 }
 
+// devicesim --search answers as its product: the recorders with their own
+// type codes, every other product as a video server.
+TEST(SimulatorSearchTest, TheSearchReplyCarriesTheProductsType) {
+    const struct {
+        DeviceProfile profile;
+        std::uint8_t type;
+    } cases[] = {
+        {devicesim::DemoProfile(), 87},          {DeviceProfile::ForProduct("R41T"), 87},
+        {DeviceProfile::ForProduct("R42T"), 85}, {DeviceProfile::ForProduct("R43T"), 83},
+        {DeviceProfile::ForProduct("R47T"), 50}, {DeviceProfile::ForProduct("N52H"), 50},
+        {DeviceProfile::ForProduct("G66M"), 50},
+    };
+    for (const auto& c : cases) {
+        const auto device = devicesim::SearchDeviceFor(c.profile, 4321);
+        const auto reply = devicesim::SearchResponder::SearchReply(device);
+        EXPECT_EQ(reply[17], c.type) << c.profile.productId;
+        EXPECT_EQ(reply[72] | reply[73] << 8, 4321) << c.profile.productId;
+        EXPECT_EQ((std::vector<std::uint8_t>(reply.begin() + 56, reply.begin() + 60)),
+                  (std::vector<std::uint8_t>{127, 0, 0, 1}));
+    }
+    EXPECT_EQ(devicesim::SearchDeviceFor(devicesim::DemoProfile(), 80).mac,
+              (std::array<std::uint8_t, 6>{0x00, 0x12, 0xA5, 0xD3, 0xE4, 0x01}));
+}
+
 TEST_F(SimulatorTest, EveryDevicePathAnswersAndOthersAre404) {
     EXPECT_EQ(devicesim::DevicePaths().size(), 39u);  // 40 commands, two share a path
     for (const auto& path : devicesim::DevicePaths()) {
