@@ -12,8 +12,6 @@ namespace platform {
 
 namespace {
 
-// libjpeg's own default quality, which is what a writer that sets none gets.
-constexpr int kDefaultQuality = 75;
 // Largest side a JPEG can describe.
 constexpr int kMaxSide = 65535;
 
@@ -81,15 +79,15 @@ JpegStatus JpegCodec::Decode(std::span<const std::uint8_t> jpeg, std::span<std::
 }
 
 JpegStatus JpegCodec::Encode(const std::uint8_t* pixels, int width, int height,
-                             std::vector<std::uint8_t>& jpeg) {
-    if (!pixels || !ValidSize(width, height))
+                             std::vector<std::uint8_t>& jpeg, int quality) {
+    if (!pixels || !ValidSize(width, height) || quality < 1 || quality > 100)
         return Fail(JpegStatus::BadArgument, "no picture to compress");
     if (!compressor_ && !(compressor_ = tjInitCompress()))
         return Fail(JpegStatus::NoMemory, tjGetErrorStr2(nullptr));
     unsigned char* out = nullptr;
     unsigned long size = 0;
     if (tjCompress2(compressor_, pixels, width, width * 3, height, TJPF_BGR, &out, &size, TJSAMP_420,
-                    kDefaultQuality, kEncodeFlags) != 0) {
+                    quality, kEncodeFlags) != 0) {
         tjFree(out);
         return Fail(JpegStatus::NoMemory, tjGetErrorStr2(compressor_));
     }

@@ -21,7 +21,7 @@ namespace platform {
 
 enum class JpegStatus {
     Ok,
-    BadArgument,  // empty data, no pixels, a size of 0 or above 65,535
+    BadArgument,  // empty data, no pixels, a size of 0 or above 65,535, a quality outside 1-100
     BadData,      // not a JPEG, corrupt or cut short
     TooLarge,     // the picture needs more bytes than the destination holds
     NoMemory,     // the library could not set itself up
@@ -57,8 +57,11 @@ public:
     // what could be decoded, and LastError() holds the warning.
     JpegStatus Decode(std::span<const std::uint8_t> jpeg, std::span<std::uint8_t> dest, JpegInfo& info);
 
-    // Compresses a picture with the library's usual quality (75, 4:2:0).
-    JpegStatus Encode(const std::uint8_t* pixels, int width, int height, std::vector<std::uint8_t>& jpeg);
+    // libjpeg's own default quality, which is what a writer that sets none gets.
+    static constexpr int kDefaultQuality = 75;
+    // Compresses a picture (4:2:0) at a quality of 1 (smallest) to 100 (best).
+    JpegStatus Encode(const std::uint8_t* pixels, int width, int height, std::vector<std::uint8_t>& jpeg,
+                      int quality = kDefaultQuality);
 
     // Writes a picture to a new JPEG file. An existing file is never replaced
     // (FileExists) and a failed write leaves no file behind.

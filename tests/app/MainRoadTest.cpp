@@ -37,7 +37,6 @@
 #include "mainwindow/gui/TavrinDlg.h"
 #include "simulator/DemoProfile.h"
 #include "simulator/DeviceSimulator.h"
-#include "simulator/TestPattern.h"
 #include "simulator/VideoStream.h"
 
 using session::AppData;
@@ -584,10 +583,7 @@ protected:
     DemoRoadTest() : MainRoadTest(devicesim::DemoProfile()) {}
     void SetUp() override {
         MainRoadTest::SetUp();
-        stream.SetChannelPictures([this](int channel, bool reduced) {
-            const auto size = devicesim::StandardPictureSize(device.Profile(), reduced);
-            return devicesim::ChannelPictures(channel, size.width, size.height);
-        });
+        stream.SetChannelPictures(devicesim::StandardChannelPictures(device.Profile()));
     }
 };
 
@@ -612,6 +608,42 @@ TEST_F(DemoRoadTest, ChannelSixteenIsShownAsSixteen) {
                                              kPatienceMs));
         if (keep && *keep && WaitForNewPicture(window))
             window.grab().save(QString::fromUtf8(keep) + "/demo-channel-view.png");
+    });
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// The quality button: the device sends its pictures at the quality asked
+// (high, middle, low), so the frames the client receives shrink and grow.
+TEST_F(DemoRoadTest, TheQualityButtonChangesThePicturesSent) {
+    RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp& app) {
+        ASSERT_TRUE(WaitForNewPicture(window));
+        auto& quality = app.Data()->CSettingINI.m_dwImageQuality;
+        auto* button = window.Button(1008);
+        ASSERT_NE(button, nullptr);
+        // Presses the button until the setting is `wanted` and the device has it, then
+        // returns the mean length of the next pictures' JPEGs.
+        const auto meanLengthAt = [&](std::uint32_t wanted) -> double {
+            for (int presses = 0; quality.load() != wanted && presses < 3; ++presses)
+                button->click();
+            EXPECT_EQ(quality.load(), wanted);
+            EXPECT_TRUE(testutil::WaitWithEvents([&] { return device.State().quality == static_cast<int>(wanted); },
+                                                 kPatienceMs));
+            for (int i = 0; i < 5; ++i)  // the pictures already under way
+                WaitForNewPicture(window);
+            double total = 0;
+            constexpr int kSamples = 8;
+            for (int i = 0; i < kSamples; ++i) {
+                EXPECT_TRUE(WaitForNewPicture(window));
+                total += app.Data()->CRTPHeader.LastHeader().dwLength;
+            }
+            return total / kSamples;
+        };
+        const double low = meanLengthAt(2);
+        const double high = meanLengthAt(0);
+        const double middle = meanLengthAt(1);
+        EXPECT_GT(high, middle * 1.2) << high << " " << middle;
+        EXPECT_GT(middle, low * 1.2) << middle << " " << low;
+        EXPECT_TRUE(device.RequestsFor("/Setquality.cgi").size() >= 3);
     });
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }

@@ -62,14 +62,15 @@ void DrawNumber(Picture& picture, int left, int top, int width, int height, int 
                 }
 }
 
-std::vector<Bytes> Encode(int width, int height, const std::function<void(Picture&, int frame)>& draw) {
+std::vector<Bytes> Encode(int width, int height, const std::function<void(Picture&, int frame)>& draw,
+                          int quality = platform::JpegCodec::kDefaultQuality) {
     platform::JpegCodec codec;
     std::vector<Bytes> pictures;
     for (int f = 0; f < kFrames; ++f) {
         Picture picture{width, height, std::vector<std::uint8_t>(platform::BgrPictureBytes(width, height), 96)};
         draw(picture, f);
         Bytes jpeg;
-        if (codec.Encode(picture.pixels.data(), width, height, jpeg) == platform::JpegStatus::Ok)
+        if (codec.Encode(picture.pixels.data(), width, height, jpeg, quality) == platform::JpegStatus::Ok)
             pictures.push_back(std::move(jpeg));
     }
     return pictures;
@@ -81,7 +82,7 @@ std::vector<Bytes> MovingBarPictures(int width, int height) {
     return Encode(width, height, [&](Picture& p, int f) { DrawBar(p, 0, 0, width, height, f); });
 }
 
-std::vector<Bytes> ChannelPictures(int channel, int width, int height) {
+std::vector<Bytes> ChannelPictures(int channel, int width, int height, int jpegQuality) {
     return Encode(width, height, [&](Picture& p, int f) {
         if (channel != 0) {
             DrawBar(p, 0, 0, width, height, f);
@@ -94,7 +95,12 @@ std::vector<Bytes> ChannelPictures(int channel, int width, int height) {
             DrawBar(p, left, top, w, h, f);
             DrawNumber(p, left, top, w, h, quarter + 1);
         }
-    });
+    }, jpegQuality);
+}
+
+int JpegQualityOf(int deviceQuality) {
+    constexpr int kQualities[] = {90, 50, 10};  // high, middle, low
+    return deviceQuality >= 0 && deviceQuality < 3 ? kQualities[deviceQuality] : platform::JpegCodec::kDefaultQuality;
 }
 
 PictureSize StandardPictureSize(const DeviceProfile& profile, bool reduced) {

@@ -7,8 +7,11 @@
 #include <deque>
 #include <map>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "simulator/TestPattern.h"
 
 namespace devicesim {
 
@@ -58,7 +61,7 @@ struct VideoStream::Shared {
     std::vector<Bytes> pictures{FillerPicture(64)};
     std::vector<Bytes> reducedPictures;
     ChannelPictureMaker makeChannelPictures;
-    std::map<std::pair<int, bool>, std::vector<Bytes>> channelPictures;  // by CH and reduced, once made
+    std::map<std::tuple<int, bool, int>, std::vector<Bytes>> channelPictures;  // by CH, reduced and quality, once made
     int framesPerSecond = 25;
     FrameHeaderValues fields;
     struct ScriptEntry {
@@ -81,11 +84,11 @@ struct VideoStream::Shared {
         return fields;
     }
     // The pictures of the CH shown, under the lock.
-    const std::vector<Bytes>& PicturesOf(int channel, bool reduced) {
+    const std::vector<Bytes>& PicturesOf(int channel, bool reduced, int jpegQuality) {
         if (makeChannelPictures) {
-            auto& made = channelPictures[{channel, reduced}];
+            auto& made = channelPictures[{channel, reduced, jpegQuality}];
             if (made.empty())
-                for (const Bytes& jpeg : makeChannelPictures(channel, reduced))
+                for (const Bytes& jpeg : makeChannelPictures(channel, reduced, jpegQuality))
                     made.push_back(DevicePicture(jpeg));
             if (!made.empty())
                 return made;
@@ -135,11 +138,13 @@ void VideoStream::Shared::Serve(DeviceSimulator& device, const Request& request,
     for (std::size_t n = 0;; ++n) {
         // What the device's own settings put into this frame.
         bool reduced = false;
+        int jpegQuality = 0;
         std::optional<std::uint8_t> sensor;
         std::optional<int> retr;
         int channel = -1;
         device.Update([&](DeviceState& state) {
             reduced = state.resolution == 1;
+            jpegQuality = JpegQualityOf(state.quality);
             if (state.profile.productId == "G66M")
                 sensor = state.sensorByte;
             retr = state.retr;
@@ -195,7 +200,7 @@ void VideoStream::Shared::Serve(DeviceSimulator& device, const Request& request,
             if (!end) {
                 header.streamTime = static_cast<std::uint32_t>(framesSent + 1);
                 // Before any /SetChannel.cgi the device shows channel 1.
-                const auto& set = PicturesOf(shownChannel < 0 ? 1 : shownChannel, reduced);
+                const auto& set = PicturesOf(shownChannel < 0 ? 1 : shownChannel, reduced, jpegQuality);
                 const Bytes frame = Frame(header, set[n % set.size()], layout);
                 bytes.insert(bytes.end(), frame.begin(), frame.end());
             }
@@ -220,6 +225,15 @@ void VideoStream::Shared::Serve(DeviceSimulator& device, const Request& request,
         if (pause.count() > 0 && !connection.Pause(pause))
             return;
     }
+}
+
+ChannelPictureMaker StandardChannelPictures(const DeviceProfile& profile) {
+    const auto full = StandardPictureSize(profile, false);
+    const auto reduced = StandardPictureSize(profile, true);
+    return [full, reduced](int channel, bool isReduced, int jpegQuality) {
+        const auto size = isReduced ? reduced : full;
+        return ChannelPictures(channel, size.width, size.height, jpegQuality);
+    };
 }
 
 VideoStream::VideoStream(DeviceSimulator& device) : shared_(std::make_shared<Shared>()) {

@@ -6,10 +6,10 @@
 // between frames, a header with a bad version, an oversize frame, a damaged
 // picture, a stall, a closed connection; the header fields carry video loss,
 // alarm and motion bits. The device's state picks the picture size (its
-// resolution), the view channel a few frames after /SetChannel.cgi (CH 0 the
-// multi-channel view, CH k channel k - 1; the frame's channel number is CH)
-// and, for a G66M, the sensor byte
-// of every header.
+// resolution) and quality, the view channel a few frames after
+// /SetChannel.cgi (CH 0 the multi-channel view, CH k channel k - 1; the
+// frame's channel number is CH) and, for a G66M, the sensor byte of every
+// header.
 
 #include <condition_variable>
 #include <cstddef>
@@ -47,7 +47,12 @@ struct StreamFault {
     static StreamFault Close() { return {Kind::Close, {}, 0}; }
 };
 
-using ChannelPictureMaker = std::function<std::vector<Bytes>(int channel, bool reduced)>;
+// The pictures of a channel, full or reduced, at a JPEG quality of 1-100.
+using ChannelPictureMaker = std::function<std::vector<Bytes>(int channel, bool reduced, int jpegQuality)>;
+
+// The profile's own pictures: each channel's number on the moving bar, in the
+// full or reduced size of the device's standard (devicesim sends these).
+ChannelPictureMaker StandardChannelPictures(const DeviceProfile& profile);
 
 class VideoStream {
 public:
@@ -60,8 +65,9 @@ public:
     // /Setresolution.cgi); without them the pictures above serve both.
     void SetReducedPictures(std::vector<Bytes> jpegs);
     // The pictures of each channel as CH numbers it (0 the multi-channel view),
-    // full or reduced, made when the channel is first shown; where it makes
-    // none, the pictures above are sent.
+    // full or reduced, at the JPEG quality of the device's quality setting
+    // (JpegQualityOf), made when first shown so; where it makes none, the
+    // pictures above are sent.
     void SetChannelPictures(ChannelPictureMaker make);
     // Frames a second; 0 sends as fast as the client reads.
     void SetFrameRate(int framesPerSecond);

@@ -23,7 +23,6 @@
 #include "session/login/LoginExchange.h"
 #include "simulator/DemoProfile.h"
 #include "simulator/DeviceSimulator.h"
-#include "simulator/TestPattern.h"
 #include "simulator/VideoStream.h"
 
 namespace {
@@ -68,12 +67,7 @@ int main(int argc, char** argv) {
     const devicesim::DeviceProfile profile = devicesim::DemoProfile();
     devicesim::DeviceSimulator device(profile);
     devicesim::VideoStream stream(device);
-    const auto full = devicesim::StandardPictureSize(profile, false);
-    const auto reduced = devicesim::StandardPictureSize(profile, true);
-    stream.SetChannelPictures([full, reduced](int channel, bool isReduced) {
-        const auto size = isReduced ? reduced : full;
-        return devicesim::ChannelPictures(channel, size.width, size.height);
-    });
+    stream.SetChannelPictures(devicesim::StandardChannelPictures(profile));
     stream.SetFrameRate(25);
     if (!device.Start()) {
         std::fprintf(stderr, "screenshots: the simulator cannot listen\n");

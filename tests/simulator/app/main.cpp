@@ -36,7 +36,6 @@
 #include "simulator/FirmwareReceiver.h"
 #include "simulator/NetworkBackup.h"
 #include "simulator/VideoStream.h"
-#include "simulator/TestPattern.h"
 #include "simulator/SearchResponder.h"
 
 namespace {
@@ -160,13 +159,9 @@ int main(int argc, char** argv) {
 
     devicesim::DeviceSimulator simulator(profile);
     devicesim::VideoStream stream(simulator);
-    // Each channel's picture of the device's standard, full and reduced by its resolution setting.
-    const auto full = devicesim::StandardPictureSize(profile, false);
-    const auto reduced = devicesim::StandardPictureSize(profile, true);
-    stream.SetChannelPictures([full, reduced](int channel, bool isReduced) {
-        const auto size = isReduced ? reduced : full;
-        return devicesim::ChannelPictures(channel, size.width, size.height);
-    });
+    // Each channel's picture of the device's standard, full and reduced by its
+    // resolution setting, at the quality asked for.
+    stream.SetChannelPictures(devicesim::StandardChannelPictures(profile));
     stream.SetFrameRate(framesPerSecond);
     devicesim::NetworkBackupService backup(simulator);  // serves backup downloads
     devicesim::FirmwareReceiver firmware(simulator);  // takes firmware upgrades (after the stream: it keeps it)
