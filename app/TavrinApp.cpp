@@ -38,6 +38,9 @@ namespace session {
 namespace {
 
 constexpr int kTraceLogLines = 300;
+// The program folder that cannot hold the user's files, in the start-up message.
+constexpr unsigned kFolderMissingText = 9121;
+constexpr unsigned kFolderNotWritableText = 9122;
 
 // Messages before the main window exists (and after it closed): message boxes.
 class MessageBoxes : public UiPort {
@@ -136,9 +139,11 @@ StartupEnd CTavrinApp::InitInstance() {
     if (options_.settingsLoaded)
         options_.settingsLoaded(*app_);
     const auto folder = platform::ProgramFolder();
-    if (const std::string problem = platform::ProgramFolderProblem(folder); !problem.empty()) {
+    if (const auto problem = platform::ProgramFolderProblemOf(folder); problem != platform::ProgramFolderProblem::None) {
         // Said once; every later write fails quietly and the run goes on.
-        const std::string text = problem + ": this run saves no settings, address book, alarm list or trace.";
+        const std::string text = res::FormatString(
+            problem == platform::ProgramFolderProblem::Missing ? kFolderMissingText : kFolderNotWritableText,
+            {folder.string()});
         std::fprintf(stderr, "quenlo: %s\n", text.c_str());
         options_.startupUi->ShowMessageText(text);
     }

@@ -27,9 +27,13 @@ std::filesystem::path ProgramFolder();
 // the running executable's folder).
 std::filesystem::path ProgramFolderFor(const std::filesystem::path& executableFolder);
 
-// Why the program folder cannot hold the user's files (it could not be made,
-// or cannot be written); empty when it can.
-std::string ProgramFolderProblem(const std::filesystem::path& folder);
+// Why the program folder cannot hold the user's files.
+enum class ProgramFolderProblem {
+    None,
+    Missing,      // it does not exist and could not be made
+    NotWritable,  // it cannot be written
+};
+ProgramFolderProblem ProgramFolderProblemOf(const std::filesystem::path& folder);
 
 // The folder of the running executable.
 std::filesystem::path ExecutableFolder();

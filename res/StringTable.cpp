@@ -377,6 +377,11 @@ constexpr std::pair<unsigned, std::string_view> kStrings[] = {
     {9115, "dźwięk alarmu (%s)"},
     // A user name or password the device cannot hold (LoginForm, DeviceSearch).
     {9120, "Nazwa użytkownika lub hasło zawiera znak, którego urządzenie nie obsługuje."},
+    // A program folder that cannot hold the user's files, said at start-up.
+    {9121, "Nie można utworzyć folderu programu %s: w tym uruchomieniu program nie zapisze ustawień, "
+           "książki adresowej, listy alarmów ani dziennika."},
+    {9122, "Nie można zapisywać w folderze programu %s: w tym uruchomieniu program nie zapisze ustawień, "
+           "książki adresowej, listy alarmów ani dziennika."},
 };
 
 }  // namespace
@@ -386,6 +391,21 @@ std::string_view LoadString(unsigned id) {
     const auto* it = std::lower_bound(std::begin(kStrings), end, id,
                                       [](const auto& entry, unsigned key) { return entry.first < key; });
     return it != end && it->first == id ? it->second : std::string_view{};
+}
+
+std::string FormatString(unsigned id, std::initializer_list<std::string_view> values) {
+    const std::string_view pattern = LoadString(id);
+    std::string text;
+    auto value = values.begin();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && value != values.end()) {
+            text += *value++;
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
 }
 
 }  // namespace res

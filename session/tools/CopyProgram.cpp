@@ -99,26 +99,12 @@ constexpr OwnFile kOwnFiles[] = {
     {"CtrlFile.ini", 9113}, {"AlarmData.dat", 9114}, {"alarm.wav", 9115},
 };
 
-// The table's text with each "%s" replaced by the next value.
-std::string Fill(unsigned textId, std::initializer_list<std::string_view> values) {
-    const std::string_view pattern = res::LoadString(textId);
-    std::string text;
-    auto value = values.begin();
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && value != values.end()) {
-            text += *value++;
-            ++i;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
-}
+using res::FormatString;
 
 std::string Words(const std::string& name) {
     for (const OwnFile& file : kOwnFiles)
         if (file.name == name)
-            return Fill(file.words, {name});
+            return FormatString(file.words, {name});
     return name;
 }
 
@@ -144,10 +130,10 @@ std::string DescribeCopy(const CopyProgramReport& report, const std::filesystem:
     for (const auto& name : report.programFiles)
         copied.push_back(Words(name));
     if (report.pictures > 0)
-        copied.push_back(Fill(kPicturesText, {std::to_string(report.pictures)}));
+        copied.push_back(FormatString(kPicturesText, {std::to_string(report.pictures)}));
     const std::string folder = destination.string();
-    std::string text = copied.empty() ? Fill(kNothingCopiedText, {folder})
-                                      : Fill(kCopiedText, {folder, JoinAsList(copied)});
+    std::string text = copied.empty() ? FormatString(kNothingCopiedText, {folder})
+                                      : FormatString(kCopiedText, {folder, JoinAsList(copied)});
     // A settings file the program lacked is still in the copy once its folders are written.
     bool newSettings = false;
     std::vector<std::string> absent;
@@ -160,15 +146,15 @@ std::string DescribeCopy(const CopyProgramReport& report, const std::filesystem:
             absent.push_back(Words(name));
     }
     if (!absent.empty())
-        text += "\n" + Fill(kNotFoundText, {JoinAsList(absent)});
+        text += "\n" + FormatString(kNotFoundText, {JoinAsList(absent)});
     if (newSettings)
         text += "\n" + std::string(res::LoadString(kNewSettingsText));
     if (!report.failed.empty()) {
         std::vector<std::string> shown(report.failed.begin(),
                                        report.failed.begin() + std::min(report.failed.size(), kNamesShown));
         if (report.failed.size() > kNamesShown)
-            shown.push_back(Fill(kMoreText, {std::to_string(report.failed.size() - kNamesShown)}));
-        text += "\n" + Fill(kIncompleteText, {std::to_string(report.failed.size()), JoinAsList(shown)});
+            shown.push_back(FormatString(kMoreText, {std::to_string(report.failed.size() - kNamesShown)}));
+        text += "\n" + FormatString(kIncompleteText, {std::to_string(report.failed.size()), JoinAsList(shown)});
     }
     if (!report.settingsWritten)
         text += "\n" + std::string(res::LoadString(kSettingsNotWrittenText));

@@ -724,7 +724,10 @@ TEST_F(MainRoadTest, AQuenloHomeThatCannotBeMadeIsSaidOnceAndTheRunGoesOn) {
     });
     EXPECT_EQ(end, StartupEnd::MainWindowClosed);
     ASSERT_EQ(startupUi.Calls().size(), 1u);
-    EXPECT_NE(startupUi.Calls()[0].find(home.string()), std::string::npos) << startupUi.Calls()[0];
+    // In the window's language, as the program's other messages.
+    EXPECT_EQ(startupUi.Calls()[0], "msgtext:Nie można utworzyć folderu programu " + home.string() +
+                                        ": w tym uruchomieniu program nie zapisze ustawień, książki adresowej, "
+                                        "listy alarmów ani dziennika.");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
