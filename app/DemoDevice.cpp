@@ -20,7 +20,7 @@ constexpr std::string_view kListeningOn = "listening on 127.0.0.1:";
 
 }  // namespace
 
-bool DemoDevice::Start(const std::filesystem::path& program) {
+bool DemoDevice::Start(const std::filesystem::path& program, const std::string& alarms) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         error_ = "no pipe for the simulator's output";
@@ -28,7 +28,7 @@ bool DemoDevice::Start(const std::filesystem::path& program) {
     }
     // Quiet: after its port line it prints nothing more into the pipe. It answers
     // the device search from this machine (over the loopback only), so the search finds it.
-    std::vector<std::string> args{program.string(), "--demo", "--quiet", "--search",
+    std::vector<std::string> args{program.string(), "--demo", "--quiet", "--search", "--alarms", alarms,
                                   "--user", kUser, "--password", kPassword};
     std::vector<char*> argv;
     for (auto& arg : args)

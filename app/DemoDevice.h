@@ -1,6 +1,8 @@
 #pragma once
 // The device of the --demo run: the simulator program beside the client,
-// started on a free port of 127.0.0.1 and ended with the client.
+// started on a free port of 127.0.0.1 and ended with the client. It raises
+// motion, alarm and video loss now and then, so the alarm recording, the
+// alarm sound, the alarm list and "Video Loss!" can be tried.
 
 #include <sys/types.h>
 
@@ -17,9 +19,14 @@ public:
     DemoDevice(const DemoDevice&) = delete;
     DemoDevice& operator=(const DemoDevice&) = delete;
 
-    // Starts the simulator program and waits for the port it listens on;
-    // false (with error() saying why) when it cannot be started or says nothing.
-    bool Start(const std::filesystem::path& program);
+    // The demo device's own events (devicesim --alarms): the first 20 s
+    // after the login, then one every 45 s, each 5 s long.
+    static constexpr const char* kAlarms = "20,45,5";
+
+    // Starts the simulator program, raising its events on the schedule
+    // `alarms`, and waits for the port it listens on; false (with error()
+    // saying why) when it cannot be started or says nothing.
+    bool Start(const std::filesystem::path& program, const std::string& alarms = kAlarms);
     // Ends the simulator (terminate, then wait for it).
     void Stop();
 

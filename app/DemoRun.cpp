@@ -4,12 +4,12 @@
 
 namespace quenlo {
 
-bool DemoRun::Start(const std::filesystem::path& simulator) {
+bool DemoRun::Start(const std::filesystem::path& simulator, const std::string& alarms) {
     if (!folder_.Enter()) {
         error_ = folder_.error();
         return false;
     }
-    if (!device_.Start(simulator)) {
+    if (!device_.Start(simulator, alarms)) {
         error_ = device_.error();
         return false;
     }

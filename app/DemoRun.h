@@ -13,9 +13,10 @@ namespace quenlo {
 
 class DemoRun {
 public:
-    // Enters the demo's folders, then starts `simulator`; false (with error())
-    // when either fails. Runs before the application object.
-    bool Start(const std::filesystem::path& simulator);
+    // Enters the demo's folders, then starts `simulator` with its events on
+    // the schedule `alarms`; false (with error()) when either fails. Runs
+    // before the application object.
+    bool Start(const std::filesystem::path& simulator, const std::string& alarms = DemoDevice::kAlarms);
     // The login dialog opens filled with the device (all but the password).
     void PrefillLogin(session::TavrinAppOptions& options) const;
 

@@ -19,6 +19,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "recording/gui/BackupProgressDialog.h"
+#include "recording/alarmlist/AlarmListFile.h"
 #include "recording/gui/DownloadFilePage.h"
 #include "recording/netbackup/BackupBlock.h"
 #include "recording/player/UnixPlayerLink.h"
@@ -219,6 +222,75 @@ TEST_F(DemoRunTest, ASnapshotARecordingAndABackupLeaveTheHomeFolderAsItWas) {
     EXPECT_EQ(Contents(home), before);
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
     EXPECT_STREQ(std::getenv("HOME"), home.c_str());
+}
+
+// The demo device raises its own events (devicesim --alarms, here within
+// seconds): a motion alarm on another channel than the one shown starts an
+// alarm recording and the alarm sound and shows its channel, the recording
+// ends as a list item when the motion stops, and video loss shows "Video Loss!".
+TEST_F(DemoRunTest, TheDemoDevicesAlarmsReachTheClient) {
+    quenlo::DemoRun demo;
+    ASSERT_TRUE(demo.Start(platform::ExecutableFolder() / "devicesim", "1,3,2.5")) << demo.error();
+    const fs::path demoFolder = demo.Folder().Path();
+    fakes::RecordingUiPort startupUi;
+    session::TavrinAppOptions options;
+    options.startupUi = &startupUi;
+    demo.PrefillLogin(options);
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<session::LoginDialog*>(QApplication::activeModalWidget())) {
+            enter.stop();
+            QTest::keyClicks(testutil::Child<QLineEdit>(*dialog, "passwordEdit"), quenlo::DemoDevice::kPassword);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        }
+    });
+    enter.start(50);
+
+    QStringList messages;
+    std::set<std::string> alarmChannels;
+    std::set<int> channelsShown;
+    bool videoLoss = false, recorded = false, sounded = false;
+    fs::path records;
+    session::CTavrinApp* running = nullptr;
+    options.mainWindowCreated = [&](session::CTavrinDlg& window) {
+        window.SetMessageSink([&](const QString& text) { messages << text; });
+        QTimer::singleShot(0, &window, [&] {
+            session::AppData& app = *running->Data();
+            records = app.CSettingINI.m_strRecordPath.Get();
+            ASSERT_TRUE(WaitWithEvents([&] { return app.ChannelButtonBar.CurrentChannel() == 1; }, kPatienceMs));
+            EXPECT_TRUE(WaitWithEvents([&] {
+                if (const std::string channel = app.m_strAlarmChannel.Get(); !channel.empty())
+                    alarmChannels.insert(channel);
+                channelsShown.insert(app.ChannelButtonBar.CurrentChannel());
+                videoLoss = videoLoss || window.StatusText() == QStringLiteral("Video Loss!");
+                recorded = recorded || app.CAlarmRecord().IsRecording();
+                sounded = sounded || app.dw_AlarmAudioRequested.load() != 0;
+                return videoLoss && fs::exists(demoFolder / "AlarmData.dat");
+            }, 30000));
+            window.DestroyWindow();
+        });
+    };
+    session::CTavrinApp app(options);
+    running = &app;
+    EXPECT_EQ(app.InitInstance(), session::StartupEnd::MainWindowClosed);
+    app.ExitInstance();
+
+    EXPECT_TRUE(videoLoss);
+    EXPECT_TRUE(recorded);
+    EXPECT_TRUE(sounded);
+    // Motion on channel 2, then an alarm input on channel 3, while channel 1 stays shown.
+    EXPECT_TRUE(alarmChannels.contains("2")) << alarmChannels.size();
+    EXPECT_EQ(channelsShown, std::set<int>{1});
+    std::string list;
+    ASSERT_TRUE(platform::ReadWholeFile(demoFolder / "AlarmData.dat", list));
+    const auto parsed = recording::ParseAlarmList(
+        std::span(reinterpret_cast<const std::uint8_t*>(list.data()), list.size()));
+    ASSERT_FALSE(parsed.items.empty());
+    EXPECT_EQ(parsed.items[0].Source(), "127.0.0.1");
+    EXPECT_TRUE(fs::is_regular_file(parsed.items[0].FileName())) << parsed.items[0].FileName();
+    EXPECT_TRUE(parsed.items[0].FileName().starts_with(records.string())) << records;
+    EXPECT_FALSE(FilesIn(records, "ALARM_MJPEG_", ".kfr").empty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 }  // namespace

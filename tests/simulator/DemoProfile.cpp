@@ -226,6 +226,9 @@ DeviceProfile DemoProfile(std::time_t now) {
     profile.hostName = "SHOP-DVR";
     profile.macAddress = "0012A5D3E401";
     profile.multiChannel = 1;
+    // The recorder lists itself as its linked master (a KLT 316 DVR, type 19),
+    // so the client follows its alarms (sound, alarm recording, the alarm list).
+    profile.masters = {{0, 19}};
     profile.slaves = {{1, 1, 1}};  // a Pelco PTZ camera at address 1
     SetNetwork(profile);
     SetAccounts(profile);

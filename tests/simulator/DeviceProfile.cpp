@@ -46,9 +46,10 @@ namespace {
 
 struct RecorderFacts {
     std::string_view productId;
+    int channels;
     std::uint8_t searchType;
 };
-constexpr RecorderFacts kRecorders[] = {{"R41T", 87}, {"R42T", 85}, {"R43T", 83}};
+constexpr RecorderFacts kRecorders[] = {{"R41T", 16, 87}, {"R42T", 8, 85}, {"R43T", 4, 83}};
 constexpr std::uint8_t kVideoServerSearchType = 50;
 
 const RecorderFacts* RecorderOf(std::string_view productId) {
@@ -59,6 +60,11 @@ const RecorderFacts* RecorderOf(std::string_view productId) {
 }
 
 }  // namespace
+
+int DeviceProfile::ChannelCount() const {
+    const auto* recorder = RecorderOf(productId);
+    return recorder ? recorder->channels : 1;
+}
 
 std::uint8_t DeviceProfile::SearchType() const {
     const auto* recorder = RecorderOf(productId);

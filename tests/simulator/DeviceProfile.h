@@ -124,6 +124,8 @@ struct DeviceProfile {
     // The capability word at byte 20 of the INF block.
     void SetCapability(std::uint32_t word);
 
+    // The recorders' channels (R41T 16, R42T 8, R43T 4); 1 for the other products.
+    int ChannelCount() const;
     // Byte 17 of its search reply: the recorders' own codes (R41T 87 "16CH MPEG4
     // DVR", R42T 85, R43T 83), 50 "Video Server" for the other products.
     std::uint8_t SearchType() const;

@@ -4,9 +4,12 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -37,7 +40,59 @@ Bytes FillerPicture(std::uint32_t length) {
     return p;
 }
 
+// What the schedule raises at a time since the stream began: the event's
+// number (from 0), none between two events.
+std::optional<std::size_t> EventAt(const AlarmSchedule& schedule, Millis since) {
+    if (schedule.every.count() <= 0 || since < schedule.first)
+        return std::nullopt;
+    const auto into = since - schedule.first;
+    if (into % schedule.every >= schedule.length)
+        return std::nullopt;
+    return static_cast<std::size_t>(into / schedule.every);
+}
+
+// Event n's channel (1 to channels): one other than the one shown, a
+// different one each time; a device of one channel has only its own.
+int EventChannel(std::size_t n, int shown, int channels) {
+    if (channels < 2)
+        return 1;
+    const int from = shown >= 1 && shown <= channels ? shown : 1;
+    const int offset = 1 + static_cast<int>(n % static_cast<std::size_t>(channels - 1));
+    return (from - 1 + offset) % channels + 1;
+}
+
+// Adds event n on its channel to a frame's header.
+void RaiseEvent(FrameHeaderValues& header, std::size_t n, int channel) {
+    const auto bit = static_cast<std::uint16_t>(1u << (channel - 1));
+    switch (n % 3) {
+    case 0: header.motion = bit; break;
+    case 1: header.alarmInput = bit; break;
+    default: header.videoLoss = true; break;
+    }
+}
+
 }  // namespace
+
+std::optional<AlarmSchedule> ParseAlarmSchedule(std::string_view text) {
+    double seconds[3];
+    std::size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const auto end = i < 2 ? text.find(',', at) : text.size();
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::string part(text.substr(at, end - at));
+        char* stop = nullptr;
+        seconds[i] = std::strtod(part.c_str(), &stop);
+        if (part.empty() || *stop != '\0' || !(seconds[i] >= 0 && seconds[i] < 1e6))
+            return std::nullopt;
+        at = end + 1;
+    }
+    const auto millis = [](double s) { return Millis(static_cast<Millis::rep>(s * 1000)); };
+    AlarmSchedule schedule{millis(seconds[0]), millis(seconds[1]), millis(seconds[2])};
+    if (schedule.length.count() <= 0 || schedule.length >= schedule.every)
+        return std::nullopt;
+    return schedule;
+}
 
 Bytes DevicePicture(const Bytes& jpeg) {
     if (jpeg.size() < 4 || jpeg[0] != kMarker || jpeg[1] != kStartOfImage)
@@ -70,6 +125,7 @@ struct VideoStream::Shared {
     };
     std::vector<ScriptEntry> script;
     std::size_t segmentSize = 0;
+    std::optional<AlarmSchedule> alarms;
     std::deque<StreamFault> faults;
     std::size_t framesSent = 0;
     std::size_t streamsStarted = 0;
@@ -135,6 +191,11 @@ void VideoStream::Shared::Serve(DeviceSimulator& device, const Request& request,
     int askedChannel = device.State().channel;
     int shownChannel = askedChannel;
     int switchIn = 0;
+    const int channels = device.Profile().ChannelCount();
+    const auto began = std::chrono::steady_clock::now();
+    // The event under way and its channel, kept while it lasts.
+    std::optional<std::size_t> event;
+    int eventChannel = 0;
     for (std::size_t n = 0;; ++n) {
         // What the device's own settings put into this frame.
         bool reduced = false;
@@ -167,6 +228,14 @@ void VideoStream::Shared::Serve(DeviceSimulator& device, const Request& request,
                 header.sensorMode = sensor;
             if (retr)
                 header.retr = static_cast<std::uint8_t>(*retr);
+            if (alarms) {
+                const auto now = EventAt(*alarms, std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - began));
+                if (now && now != event)
+                    eventChannel = EventChannel(*now, shownChannel <= 0 ? 1 : shownChannel, channels);
+                event = now;
+                if (event)
+                    RaiseEvent(header, *event, eventChannel);
+            }
             // CH 0 is the multi-channel view, CH k the view of channel k - 1. The
             // header counts channels from 0, in 4 bits: channel 16 is 15.
             if (shownChannel >= 0) {
@@ -280,6 +349,11 @@ void VideoStream::SetHeaderFields(const FrameHeaderValues& fields) {
 void VideoStream::ScriptHeaderFields(std::size_t first, std::size_t last, const FrameHeaderValues& fields) {
     std::lock_guard lock(shared_->mutex);
     shared_->script.push_back({first, last, fields});
+}
+
+void VideoStream::SetAlarmSchedule(const AlarmSchedule& schedule) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->alarms = schedule;
 }
 
 void VideoStream::SetSegmentSize(std::size_t bytes) {

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "simulator/DeviceSimulator.h"
@@ -46,6 +48,19 @@ struct StreamFault {
     static StreamFault Stall() { return {Kind::Stall, {}, 0}; }
     static StreamFault Close() { return {Kind::Close, {}, 0}; }
 };
+
+// The device's own events now and then (devicesim --alarms): the first
+// `first` after a stream starts, then one every `every`, each `length` long,
+// in turn motion, an alarm input (each on a channel other than the one shown)
+// and video loss of the picture sent.
+struct AlarmSchedule {
+    Millis first{0};
+    Millis every{0};
+    Millis length{0};
+};
+// "FIRST,EVERY,LENGTH" in seconds ("20,45,5", "0.5,2,1"); nullopt unless
+// FIRST >= 0 and 0 < LENGTH < EVERY.
+std::optional<AlarmSchedule> ParseAlarmSchedule(std::string_view text);
 
 // The pictures of a channel, full or reduced, at a JPEG quality of 1-100.
 using ChannelPictureMaker = std::function<std::vector<Bytes>(int channel, bool reduced, int jpegQuality)>;
@@ -78,6 +93,8 @@ public:
     // over every connection) carry these fields in place of those above,
     // e.g. an alarm or motion field; where scripts overlap, the later wins.
     void ScriptHeaderFields(std::size_t first, std::size_t last, const FrameHeaderValues& fields);
+    // The device raises its own events on this schedule from now on.
+    void SetAlarmSchedule(const AlarmSchedule& schedule);
     // Writes leave in pieces of this many bytes (0: whole frames).
     void SetSegmentSize(std::size_t bytes);
     // Applied before the next frame of the running (or next) stream, in order.

@@ -5,7 +5,7 @@
 //                       [--host-name NAME] [--session-id TEXT] [--lifetime MINUTES]
 //                       [--multich N] [--videomode N] [--userlevel N] [--retr N]
 //                       [--link-device TYPE] [--too-many-users] [--no-cookie-check] [--quiet]
-//                       [--fps N]
+//                       [--fps N] [--alarms FIRST,EVERY,LENGTH]
 //                       [--search]
 //
 // Without --port it takes a free port below 10000 and prints it. Point the
@@ -16,6 +16,11 @@
 //
 // --demo starts from the demo device (the client's --demo run uses it); the
 // other options change it or, without --demo, the product's test profile.
+//
+// --alarms raises the device's own events now and then: the first FIRST
+// seconds after a stream starts, then one every EVERY seconds, each LENGTH
+// seconds long, in turn motion and an alarm input on a channel other than the
+// one shown, and video loss of the picture sent (quenlo --demo: 20,45,5).
 //
 // --search also answers the client's device search (UDP port 7777, answers to
 // port 3332) as one device at 127.0.0.1 with the first listening port as its
@@ -28,6 +33,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +52,8 @@ constexpr char kUsage[] =
     "                 [--host-name NAME] [--session-id TEXT] [--lifetime MINUTES]\n"
     "                 [--multich N] [--videomode N] [--userlevel N] [--retr N]\n"
     "                 [--link-device TYPE] [--too-many-users] [--no-cookie-check]\n"
-    "                 [--quiet] [--fps N] [--search] [--help]\n"
+    "                 [--quiet] [--fps N] [--alarms FIRST,EVERY,LENGTH] [--search]\n"
+    "                 [--help]\n"
     "\n"
     "A simulated device on 127.0.0.1 for trying the client without one. Without\n"
     "--port it takes a free port and prints it, with the account it accepts;\n"
@@ -68,6 +75,12 @@ constexpr char kUsage[] =
     "--firmware  four digits; the client opens pages by firmware: a DVR's date,\n"
     "            record settings and timer record pages from 1058, its PTZ\n"
     "            by channel from 1035, the firmware upgrade from 1031\n"
+    "--alarms FIRST,EVERY,LENGTH\n"
+    "            the device's own events now and then, in seconds (decimals too):\n"
+    "            the first FIRST after the live stream starts, then one every\n"
+    "            EVERY, each LENGTH long (less than EVERY); in turn motion, an alarm\n"
+    "            input (each on a channel other than the one shown) and video\n"
+    "            loss of the picture sent; quenlo --demo runs it with 20,45,5\n"
     "--link-device TYPE\n"
     "            one linked control device (LINKDEVICE), by the client's types:\n"
     "            0 camera, 1 or 11 PTZ slave, 8 PTZ, 16 N58H, 17 PTZ slave basic,\n"
@@ -92,6 +105,7 @@ int main(int argc, char** argv) {
     bool search = false;
     bool demo = false;
     bool productGiven = false;
+    std::optional<devicesim::AlarmSchedule> alarms;
 
     const std::map<std::string, std::function<void(DeviceProfile&, const std::string&)>> valued{
         {"--firmware", [](DeviceProfile& p, const std::string& v) { p.firmwareVersion = v; }},
@@ -131,6 +145,10 @@ int main(int argc, char** argv) {
             framesPerSecond = std::atoi(argv[++i]);
             if (framesPerSecond < 1 || framesPerSecond > 100)
                 return Usage();
+        } else if (i + 1 < argc && option == "--alarms") {
+            alarms = devicesim::ParseAlarmSchedule(argv[++i]);
+            if (!alarms)
+                return Usage();
         } else if (i + 1 < argc && option == "--product") {
             product = argv[++i];
             productGiven = true;
@@ -163,6 +181,8 @@ int main(int argc, char** argv) {
     // resolution setting, at the quality asked for.
     stream.SetChannelPictures(devicesim::StandardChannelPictures(profile));
     stream.SetFrameRate(framesPerSecond);
+    if (alarms)
+        stream.SetAlarmSchedule(*alarms);
     devicesim::NetworkBackupService backup(simulator);  // serves backup downloads
     devicesim::FirmwareReceiver firmware(simulator);  // takes firmware upgrades (after the stream: it keeps it)
     if (!quiet)

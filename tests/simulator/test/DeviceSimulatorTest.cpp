@@ -16,6 +16,7 @@
 #include "simulator/DemoProfile.h"
 #include "simulator/DeviceSimulator.h"
 #include "simulator/SearchResponder.h"
+#include "simulator/VideoStream.h"
 
 using namespace std::chrono_literals;
 using devicesim::Bytes;
@@ -273,6 +274,23 @@ TEST(SimulatorSearchTest, TheSearchReplyCarriesTheProductsType) {
     }
     EXPECT_EQ(devicesim::SearchDeviceFor(devicesim::DemoProfile(), 80).mac,
               (std::array<std::uint8_t, 6>{0x00, 0x12, 0xA5, 0xD3, 0xE4, 0x01}));
+}
+
+// devicesim --alarms FIRST,EVERY,LENGTH, in seconds; anything else is refused.
+TEST(SimulatorAlarmTest, TheAlarmOptionTakesThreeTimesWithEventsShorterThanTheirPeriod) {
+    const auto schedule = devicesim::ParseAlarmSchedule("20,45,5");
+    ASSERT_TRUE(schedule);
+    EXPECT_EQ(schedule->first, 20000ms);
+    EXPECT_EQ(schedule->every, 45000ms);
+    EXPECT_EQ(schedule->length, 5000ms);
+    const auto quick = devicesim::ParseAlarmSchedule("0,2.5,0.25");
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->first, 0ms);
+    EXPECT_EQ(quick->every, 2500ms);
+    EXPECT_EQ(quick->length, 250ms);
+    for (const char* bad : {"", "20", "20,45", "20,45,5,1", "20,45,45", "20,45,0", "-1,45,5", "a,45,5", "20,,5",
+                            "20,45,5x", "20, 45,5x"})
+        EXPECT_FALSE(devicesim::ParseAlarmSchedule(bad)) << bad;
 }
 
 TEST_F(SimulatorTest, EveryDevicePathAnswersAndOthersAre404) {
