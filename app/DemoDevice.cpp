@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <system_error>
 #include <vector>
 
 namespace quenlo {
@@ -21,6 +22,17 @@ constexpr std::string_view kListeningOn = "listening on 127.0.0.1:";
 }  // namespace
 
 bool DemoDevice::Start(const std::filesystem::path& program, const std::string& alarms) {
+    // A copied program has no simulator beside it; say where it was looked for.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(program, ec)) {
+        error_ = "the device simulator is not beside the program: " + program.string() +
+                 " does not exist (a copy of the program has none; run the demo from the build or install folder)";
+        return false;
+    }
+    if (::access(program.c_str(), X_OK) != 0) {
+        error_ = "the device simulator " + program.string() + " cannot be run";
+        return false;
+    }
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         error_ = "no pipe for the simulator's output";

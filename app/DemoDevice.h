@@ -25,7 +25,7 @@ public:
 
     // Starts the simulator program, raising its events on the schedule
     // `alarms`, and waits for the port it listens on; false (with error()
-    // saying why) when it cannot be started or says nothing.
+    // saying why) when the program is not there, cannot be started or says nothing.
     bool Start(const std::filesystem::path& program, const std::string& alarms = kAlarms);
     // Ends the simulator (terminate, then wait for it).
     void Stop();

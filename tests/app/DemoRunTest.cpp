@@ -293,4 +293,18 @@ TEST_F(DemoRunTest, TheDemoDevicesAlarmsReachTheClient) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
+// A copy of the program has no simulator beside it: the demo says so and
+// where it looked, and leaves nothing behind.
+TEST_F(DemoRunTest, WithoutTheSimulatorBesideTheProgramTheDemoSaysWhereItLooked) {
+    const fs::path copy = folder.path() / "copy" / "devicesim";
+    {
+        quenlo::DemoRun demo;
+        EXPECT_FALSE(demo.Start(copy));
+        EXPECT_EQ(demo.error(), "the device simulator is not beside the program: " + copy.string() +
+                                    " does not exist (a copy of the program has none; run the demo from the build "
+                                    "or install folder)");
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+}
+
 }  // namespace
