@@ -112,6 +112,23 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
+// The options of a demo run, its start-up messages kept; `enter` types into
+// the login dialog as the demo opens it: the password, then Enter.
+session::TavrinAppOptions DemoOptions(const quenlo::DemoRun& demo, fakes::RecordingUiPort& startupUi, QTimer& enter) {
+    session::TavrinAppOptions options;
+    options.startupUi = &startupUi;
+    demo.PrefillLogin(options);
+    QObject::connect(&enter, &QTimer::timeout, [&enter] {
+        if (auto* dialog = qobject_cast<session::LoginDialog*>(QApplication::activeModalWidget())) {
+            enter.stop();
+            QTest::keyClicks(testutil::Child<QLineEdit>(*dialog, "passwordEdit"), quenlo::DemoDevice::kPassword);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        }
+    });
+    enter.start(50);
+    return options;
+}
+
 // The backup page of the sheet, alone: one megabyte of channel 1 into the
 // folder it proposes.
 void DownloadABackup(session::AppData& app, const platform::Timing& timing) {
@@ -146,20 +163,8 @@ TEST_F(DemoRunTest, ASnapshotARecordingAndABackupLeaveTheHomeFolderAsItWas) {
         EXPECT_TRUE(demoFolder.string().starts_with((folder.path() / "tmp").string())) << demoFolder;
 
         fakes::RecordingUiPort startupUi;
-        session::TavrinAppOptions options;
-        options.startupUi = &startupUi;
-        demo.PrefillLogin(options);
-        // The login dialog as the demo opens it: the password, then Enter.
         QTimer enter;
-        QObject::connect(&enter, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<session::LoginDialog*>(QApplication::activeModalWidget())) {
-                enter.stop();
-                auto* password = testutil::Child<QLineEdit>(*dialog, "passwordEdit");
-                QTest::keyClicks(password, quenlo::DemoDevice::kPassword);
-                QTest::keyClick(dialog, Qt::Key_Return);
-            }
-        });
-        enter.start(50);
+        session::TavrinAppOptions options = DemoOptions(demo, startupUi, enter);
 
         session::CTavrinApp* running = nullptr;
         options.mainWindowCreated = [&](session::CTavrinDlg& window) {
@@ -233,18 +238,8 @@ TEST_F(DemoRunTest, TheDemoDevicesAlarmsReachTheClient) {
     ASSERT_TRUE(demo.Start(platform::ExecutableFolder() / "devicesim", "1,3,2.5")) << demo.error();
     const fs::path demoFolder = demo.Folder().Path();
     fakes::RecordingUiPort startupUi;
-    session::TavrinAppOptions options;
-    options.startupUi = &startupUi;
-    demo.PrefillLogin(options);
     QTimer enter;
-    QObject::connect(&enter, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<session::LoginDialog*>(QApplication::activeModalWidget())) {
-            enter.stop();
-            QTest::keyClicks(testutil::Child<QLineEdit>(*dialog, "passwordEdit"), quenlo::DemoDevice::kPassword);
-            QTest::keyClick(dialog, Qt::Key_Return);
-        }
-    });
-    enter.start(50);
+    session::TavrinAppOptions options = DemoOptions(demo, startupUi, enter);
 
     QStringList messages;
     std::set<std::string> alarmChannels;
