@@ -139,7 +139,8 @@ StartupEnd CTavrinApp::InitInstance() {
     if (options_.settingsLoaded)
         options_.settingsLoaded(*app_);
     const auto folder = platform::ProgramFolder();
-    if (const auto problem = platform::ProgramFolderProblemOf(folder); problem != platform::ProgramFolderProblem::None) {
+    if (const auto problem = platform::ProgramFolderProblemOf(folder);
+        problem != platform::ProgramFolderProblem::None) {
         // Said once; every later write fails quietly and the run goes on.
         const std::string text = res::FormatString(
             problem == platform::ProgramFolderProblem::Missing ? kFolderMissingText : kFolderNotWritableText,

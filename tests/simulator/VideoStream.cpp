@@ -229,7 +229,8 @@ void VideoStream::Shared::Serve(DeviceSimulator& device, const Request& request,
             if (retr)
                 header.retr = static_cast<std::uint8_t>(*retr);
             if (alarms) {
-                const auto now = EventAt(*alarms, std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - began));
+                const auto since = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - began);
+                const auto now = EventAt(*alarms, since);
                 if (now && now != event)
                     eventChannel = EventChannel(*now, shownChannel <= 0 ? 1 : shownChannel, channels);
                 event = now;
