@@ -137,7 +137,21 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+        // The client as a terminal starts it: the end signals handled by default
+        // and none blocked, whatever this test inherited (a background job ignores
+        // SIGINT, nohup SIGHUP, and the client rightly keeps what it inherits).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t endSignals, none;
+        sigemptyset(&endSignals);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&endSignals, signal);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &endSignals);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv, envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeEnds[1]);
         output_ = pipeEnds[0];
