@@ -1,9 +1,11 @@
 #include "session/gui/DeviceSearchDialog.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -348,7 +350,17 @@ void DeviceSearchDialog::accept() {
     QDialog::accept();
 }
 
-void DeviceSearchDialog::reject() {}
+void DeviceSearchDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();  // swallowed here, so it reaches no other window
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DeviceSearchDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 void DeviceSearchDialog::done(int result) {
     m_search->Stop();

@@ -50,11 +50,15 @@ public:
 
 public slots:
     void accept() override;  // OK: choose the selected device and close
-    void reject() override;  // Escape and the window's close do not end the dialog
+    // Every end stops the search or exchange first. reject() closes without a
+    // choice whatever runs: the end of the run (a signal) comes that way.
     void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Escape and the window's close are refused: OK is the operator's only end.
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     class Port;
