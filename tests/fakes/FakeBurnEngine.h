@@ -41,6 +41,8 @@ public:
     std::string refusal;  // the reason given with a refused open or burn
     bool holdUntilAborted = false;  // a burn that runs until it is aborted (at most 10 s)
     bool scanUntilAborted = false;  // a drive scan that asks the idle callback until it aborts (at most 10 s)
+    std::atomic<bool> endScan{false};   // ends such a held scan with the drives found
+    std::atomic<bool> scanning{false};  // inside a held scan
     int idleAsked = 0;
     std::atomic<bool> burnAborted{false};  // a burn ended by its abort
     int inits = 0;
@@ -57,7 +59,8 @@ public:
     }
     bool Done() override { Add("done"); return handedOut != 0; }
     std::optional<std::vector<std::string>> AvailableDrives() override {
-        for (int i = 0; scanUntilAborted && i < 2000; ++i) {
+        scanning = scanUntilAborted;
+        for (int i = 0; scanUntilAborted && !endScan && i < 2000; ++i) {
             ++idleAsked;
             if (callbacks.idle && callbacks.idle()) {
                 Add("scan aborted");
@@ -65,6 +68,7 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        scanning = false;
         return drives;
     }
     recording::BurnDevice* OpenDevice(int index, recording::DeviceUse use) override {

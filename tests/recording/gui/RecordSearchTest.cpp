@@ -25,6 +25,7 @@
 #include "config/gui/SheetRun.h"
 #include "fakes/FakeBurnEngine.h"
 #include "recording/backup/CdBackupWriter.h"
+#include "recording/gui/BackupProgressDialog.h"
 #include "recording/gui/CEventPage.h"
 #include "recording/gui/DownloadFilePage.h"
 #include "recording/gui/GuiIdlePump.h"
@@ -377,8 +378,9 @@ TEST(BackupPage, TheFolderChosenThereBecomesTheSettingThroughTheSheetsApply) {
 }
 
 // Preparing the disc waits for the drive scan on the interface thread: the
-// windows go on drawing meanwhile, and the sheet's end (its own button, or its
-// deletion by a disconnect) cancels the wait: no setting dialog, no message, no download.
+// windows go on drawing meanwhile (the timer ticks while the engine is still
+// scanning), and the sheet's end (its own button, or its deletion by a
+// disconnect) cancels the wait: no setting dialog, no message, no download.
 TEST(BackupPage, TheWindowsDrawWhileTheDrivesAreScannedAndTheSheetsEndCancelsTheScan) {
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "sheet deleted" : "sheet ended");
@@ -397,17 +399,22 @@ TEST(BackupPage, TheWindowsDrawWhileTheDrivesAreScannedAndTheSheetsEndCancelsThe
         auto* size = Child<QLineEdit>(*backup, "size");
         size->clear();
         QTest::keyClicks(size, "1");
-        bool settingDialog = false;
+        bool settingDialog = false, downloadDialog = false;
         testutil::ModalWatchers watchers;
         watchers.Add<WriteCdSettingDialog>([&](WriteCdSettingDialog& d) {
             settingDialog = true;
             d.reject();
             return true;
         });
-        int ticks = 0;
+        watchers.Add<BackupProgressDialog>([&](BackupProgressDialog& d) {
+            downloadDialog = true;
+            d.reject();
+            return true;
+        });
+        int ticksWhileScanning = 0;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
-            if (++ticks != 3)
+            if (!engine->scanning || ++ticksWhileScanning != 3)
                 return;
             if (deleted)
                 run.sheet.reset();
@@ -417,9 +424,10 @@ TEST(BackupPage, TheWindowsDrawWhileTheDrivesAreScannedAndTheSheetsEndCancelsThe
         ticker.start(10);
         backup->OnButtonStart();
         ticker.stop();
-        EXPECT_GE(ticks, 3) << "the timer ran while the drives were scanned";
+        EXPECT_GE(ticksWhileScanning, 3) << "the timer ran while the drives were scanned";
         EXPECT_TRUE(engine->Contains("scan aborted"));
         EXPECT_FALSE(settingDialog);
+        EXPECT_FALSE(downloadDialog);
         EXPECT_TRUE(run.messages.texts.isEmpty());
         EXPECT_TRUE(run.device->RequestsFor("/NetworkBk.cgi").empty());
         run.sheet.reset();
