@@ -226,7 +226,16 @@ void DownloadFilePage::OnButtonStart() {
         config::ShowConfigMessage(this, refusal);
         return;
     }
-    if (!CreateEmptyBackupFile(state_.m_strFilePath)) {
+    // The whole backup is taken from the page as it stands at the press: the
+    // disc preparation keeps the windows alive, and what the operator changes
+    // on the page meanwhile belongs to the next Start.
+    const QDate date = m_pDateCtrl->date();
+    const QTime time = m_pTimeCtrl->time();
+    NetworkBackupRequest request = state_.Request({date.year(), date.month(), date.day(), 0, 0, 0},
+                                                  {2000, 1, 1, time.hour(), time.minute(), time.second()});
+    const std::string folder = state_.m_strFolder;
+    const bool dynamicLoad = state_.m_bDynamicLoad;
+    if (!CreateEmptyBackupFile(request.filePath)) {
         config::ShowConfigMessage(this, kBadBackupPathMessage);
         return;
     }
@@ -234,51 +243,22 @@ void DownloadFilePage::OnButtonStart() {
     start_->setEnabled(false);
     const QPointer<DownloadFilePage> self(this);
 
-    if (state_.m_bWriteCD) {
-        DiscPreparation disc = DiscPreparation::WriterFailed;
-        if (const std::shared_ptr<CdBackupWriter> writer = app_.CdBackupWriter) {
-            const std::string path = state_.m_strFilePath;
-            const std::uint64_t bytes = std::uint64_t(state_.m_nFileSize) * 1048576;
-            session::CSettingINI& settings = app_.CSettingINI;
-            // The writer keeps the windows alive while it waits for the drives; the
-            // sheet ending meanwhile (or the page's end) cancels the preparation.
-            preparingDisc_ = true;
-            QMetaObject::Connection sheetEnd;
-            if (auto* sheet = qobject_cast<QDialog*>(window()))
-                sheetEnd = connect(sheet, &QDialog::finished, this, [writer] { writer->m_bAbort = 1; });
-            disc = PrepareDisc(*writer, path, [&] {
-                WriteCdSettingDialog dialog(settings, *writer);
-                if (dialog.Setup(path, writer->m_DriveNames, writer->m_nDriveCount, writer->m_dwMediaType, bytes) == 0)
-                    return DiscSettingEnd::NoDrive;
-                if (dialog.exec() != 1)
-                    return DiscSettingEnd::Cancelled;
-                writer->m_bCloseDisc = dialog.m_bCloseSession;
-                writer->m_nDriveIndex = dialog.m_nDriveIndex;
-                writer->m_strDiscFileName = dialog.m_strFolder + dialog.m_strFileName;
-                return DiscSettingEnd::Accepted;
-            });
-            if (self) {
-                preparingDisc_ = false;
-                disconnect(sheetEnd);
-            }
-        }
+    if (request.writeCd) {
+        const DiscPreparation disc = PrepareDiscFor(request);
         if (!self)
             return;
         if (disc == DiscPreparation::Cancelled)
             return EndStart();
         if (disc == DiscPreparation::WriterFailed)
             config::ShowConfigMessage(this, kDiscWriterFailedMessage);
+        if (!self)
+            return;
         // Without a disc this time; the setting keeps its value.
         if (disc != DiscPreparation::Ready)
-            state_.m_bWriteCD = false;
+            request.writeCd = state_.m_bWriteCD = false;
     }
 
-    app_.CSettingINI.m_strNetworkFileDirectory = state_.m_strFolder;
-    const QDate date = m_pDateCtrl->date();
-    const QTime time = m_pTimeCtrl->time();
-    const NetworkBackupRequest request =
-        state_.Request({date.year(), date.month(), date.day(), 0, 0, 0},
-                       {2000, 1, 1, time.hour(), time.minute(), time.second()});
+    app_.CSettingINI.m_strNetworkFileDirectory = folder;
 
     // The hand-over may wait for a new player's hello, so it runs on the worker.
     const std::shared_ptr<PlayerHandOver> handOver = app_.PlayerHandOver;
@@ -288,7 +268,7 @@ void DownloadFilePage::OnButtonStart() {
     }
     const bool posted = gui::RunDeviceCommand(
         this, app_.h_DeviceCommandWorker,
-        [handOver, path = request.filePath, dynamicLoad = state_.m_bDynamicLoad](std::stop_token stop) {
+        [handOver, path = request.filePath, dynamicLoad](std::stop_token stop) {
             return handOver->HandOver(path, dynamicLoad, stop);
         },
         [this, request](bool go) {
@@ -300,12 +280,44 @@ void DownloadFilePage::OnButtonStart() {
         });
     if (!posted) {
         // No hand-over: the download runs without a player, as after a failed start.
-        if (state_.m_bDynamicLoad)
+        if (dynamicLoad)
             config::ShowConfigMessage(this, kPlayerStartFailedMessage);
         if (!self)
             return;
         RunDownload(request);
     }
+}
+
+DiscPreparation DownloadFilePage::PrepareDiscFor(const NetworkBackupRequest& request) {
+    const std::shared_ptr<CdBackupWriter> writer = app_.CdBackupWriter;
+    if (!writer)
+        return DiscPreparation::WriterFailed;
+    const std::string& path = request.filePath;
+    const std::uint64_t bytes = std::uint64_t(request.sizeMb) * 1048576;
+    session::CSettingINI& settings = app_.CSettingINI;
+    // The writer keeps the windows alive while it waits for the drives; the
+    // sheet ending meanwhile (or the page's end) cancels the preparation.
+    const QPointer<DownloadFilePage> self(this);
+    preparingDisc_ = true;
+    QMetaObject::Connection sheetEnd;
+    if (auto* sheet = qobject_cast<QDialog*>(window()))
+        sheetEnd = connect(sheet, &QDialog::finished, this, [writer] { writer->m_bAbort = 1; });
+    const DiscPreparation disc = PrepareDisc(*writer, path, [&] {
+        WriteCdSettingDialog dialog(settings, *writer);
+        if (dialog.Setup(path, writer->m_DriveNames, writer->m_nDriveCount, writer->m_dwMediaType, bytes) == 0)
+            return DiscSettingEnd::NoDrive;
+        if (dialog.exec() != 1)
+            return DiscSettingEnd::Cancelled;
+        writer->m_bCloseDisc = dialog.m_bCloseSession;
+        writer->m_nDriveIndex = dialog.m_nDriveIndex;
+        writer->m_strDiscFileName = dialog.m_strFolder + dialog.m_strFileName;
+        return DiscSettingEnd::Accepted;
+    });
+    if (self) {
+        preparingDisc_ = false;
+        disconnect(sheetEnd);
+    }
+    return disc;
 }
 
 void DownloadFilePage::RunDownload(const NetworkBackupRequest& request) {

@@ -14,6 +14,7 @@
 
 #include "config/gui/ConfigPage.h"
 #include "platform/Timing.h"
+#include "recording/backup/DiscPreparation.h"
 #include "recording/netbackup/DownloadFilePageState.h"
 
 class QCheckBox;
@@ -70,6 +71,9 @@ private:
     void OnChangeChannel();
     void OnCheckDynamicLoad();
     void OnCheckWriteCD();
+    // The disc writer on the request's file: the writer's drive scan and the
+    // setting dialog, until a disc is accepted, given up or the wait cancelled.
+    DiscPreparation PrepareDiscFor(const NetworkBackupRequest& request);
     void RunDownload(const NetworkBackupRequest& request);
     // A second later, the player on the downloaded file (mailbox code 7).
     void RunPlayerLater();

@@ -27,6 +27,7 @@
 
 #include "config/ConfigWorkingSet.h"
 #include "config/gui/ConfigMessageCapture.h"
+#include "fakes/FakeBurnEngine.h"
 #include "fakes/FakePlayerLink.h"
 #include "fakes/RecordingUiPort.h"
 #include "gui/StringText.h"
@@ -34,6 +35,7 @@
 #include "recording/backup/IsoBurnEngine.h"
 #include "recording/gui/BackupProgressDialog.h"
 #include "recording/gui/DownloadFilePageTemplate.h"
+#include "recording/gui/GuiIdlePump.h"
 #include "recording/gui/WriteCdSettingDialog.h"
 #include "recording/player/PlayerHandOver.h"
 #include "recording/player/UnixPlayerLink.h"
@@ -502,6 +504,59 @@ TEST_F(DownloadFilePageDiscTest, ANameWithoutDvrBringsTheDialogBackAndTheAccepte
     EXPECT_EQ(written.size(), 1u << 20);
     ASSERT_EQ(files.count("CH01_0001.dvr"), 1u);
     EXPECT_TRUE(files.at("CH01_0001.dvr") == written);
+}
+
+// The disc writer on an engine whose drive scan is held with the windows
+// alive (the real idle pump) until the test ends it.
+class DownloadFilePageHeldScanTest : public DownloadFilePageTest {
+protected:
+    DownloadFilePageHeldScanTest() {
+        auto owned = std::make_unique<fakes::FakeBurnEngine>();
+        engine = owned.get();
+        engine->scanUntilAborted = true;
+        app.CdBackupWriter = std::make_shared<CdBackupWriter>(app, std::move(owned), ImageFileQuestion{}, GuiIdlePump());
+        app.CSettingINI.m_dwWriteCD = 1;
+    }
+    ~DownloadFilePageHeldScanTest() override {
+        page.reset();
+        app.CdBackupWriter.reset();
+    }
+    fakes::FakeBurnEngine* engine = nullptr;
+};
+
+// What the operator types while the drives are scanned belongs to the next
+// Start: the disc and the download both take the file, channel and size of
+// the press.
+TEST_F(DownloadFilePageHeldScanTest, ValuesTypedDuringTheDriveScanChangeNeitherTheDiscsFileNorTheDownload) {
+    Open();
+    Type("size", "1");
+    bool typed = false;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (!engine->scanning || typed)
+            return;
+        typed = true;
+        Type("channel", "2");
+        Type("size", "3");
+        engine->endScan = true;
+    });
+    typist.start(10);
+    watchers.Add<WriteCdSettingDialog>([](WriteCdSettingDialog& d) {
+        QTest::mouseClick(Child<QPushButton>(d, "ok"), Qt::LeftButton);
+        return true;
+    });
+    StartAndFinish();
+    ASSERT_TRUE(typed) << "the page took input while the drives were scanned";
+    const std::string file = folder.path().string() + "/CH01_0001.dvr";
+    EXPECT_EQ(engine->lastTrack, std::vector<std::string>{"CH01_0001.dvr(" + file + ")"});
+    ASSERT_EQ(Backups().size(), 1u);
+    EXPECT_NE(Backups()[0].find("&CH=0&Size=1"), std::string::npos) << Backups()[0];
+    EXPECT_EQ(fs::file_size(file), 1u << 20);
+    EXPECT_FALSE(fs::exists(folder.path() / "CH02_0001.dvr"));
+    // The typed values stay on the page for the next Start.
+    EXPECT_EQ(Path().toStdString(), folder.path().string() + "/CH02_0001.dvr");
+    EXPECT_EQ(Get<QLineEdit>("size")->text(), "3");
+    EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(DownloadFilePageTest, OpeningChangesNoSettingAndEachBoxClickChangesItsOwnAtOnce) {
