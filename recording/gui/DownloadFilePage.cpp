@@ -235,10 +235,12 @@ void DownloadFilePage::OnButtonStart() {
                                                   {2000, 1, 1, time.hour(), time.minute(), time.second()});
     const std::string folder = state_.m_strFolder;
     const bool dynamicLoad = state_.m_bDynamicLoad;
-    if (!CreateEmptyBackupFile(request.filePath)) {
+    std::optional<MadeBackupFile> made = MakeEmptyBackupFile(request.filePath);
+    if (!made) {
         config::ShowConfigMessage(this, kBadBackupPathMessage);
         return;
     }
+    startFile_ = std::move(made);
     starting_ = true;
     start_->setEnabled(false);
     const QPointer<DownloadFilePage> self(this);
@@ -321,6 +323,7 @@ DiscPreparation DownloadFilePage::PrepareDiscFor(const NetworkBackupRequest& req
 }
 
 void DownloadFilePage::RunDownload(const NetworkBackupRequest& request) {
+    startFile_.reset();  // the download's own file from here on
     state_.m_strDownloadedFile = request.filePath;
     const QPointer<DownloadFilePage> self(this);
     int result = 0;
@@ -343,6 +346,7 @@ void DownloadFilePage::RunDownload(const NetworkBackupRequest& request) {
 DownloadFilePage::~DownloadFilePage() {
     if (preparingDisc_ && app_.CdBackupWriter)
         app_.CdBackupWriter->m_bAbort = 1;
+    DropStartFile();
     // The sheet closes within the delay: the player still opens the file.
     for (const std::string& file : std::exchange(playerFiles_, {}))
         PostRunPlayer(file);
@@ -378,7 +382,14 @@ void DownloadFilePage::PostRunPlayer(const std::string& file) {
     });
 }
 
+void DownloadFilePage::DropStartFile() {
+    if (startFile_)
+        RemoveUnusedBackupFile(*std::exchange(startFile_, std::nullopt));
+}
+
 void DownloadFilePage::EndStart() {
+    // A Start that ends before its download leaves no empty file behind.
+    DropStartFile();
     starting_ = false;
     start_->setEnabled(!loading_);
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "config/gui/ConfigPage.h"
@@ -78,6 +79,8 @@ private:
     // A second later, the player on the downloaded file (mailbox code 7).
     void RunPlayerLater();
     void PostRunPlayer(const std::string& file);
+    // Removes the empty file of a Start whose download never started.
+    void DropStartFile();
     void EndStart();
     // UpdateData: the values into the controls (no change handler runs), or back.
     void ShowValues();
@@ -91,6 +94,7 @@ private:
     bool starting_ = false;
     bool folderChanged_ = false;
     bool preparingDisc_ = false;
+    std::optional<MadeBackupFile> startFile_;  // made by Start, its download not yet begun
     std::deque<std::string> playerFiles_;  // downloaded files whose player waits for its delay
 
     QDateEdit* m_pDateCtrl;

@@ -1,6 +1,7 @@
 #include "recording/netbackup/DownloadFilePageState.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -52,9 +53,25 @@ std::string NextBackupFileName(const std::string& folder, std::uint32_t channel)
     return InFolder(folder, name);
 }
 
-bool CreateEmptyBackupFile(const std::string& path) {
+bool CreateEmptyBackupFile(const std::string& path) { return MakeEmptyBackupFile(path).has_value(); }
+
+std::optional<MadeBackupFile> MakeEmptyBackupFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    return fd >= 0 && ::close(fd) == 0;
+    if (fd < 0)
+        return std::nullopt;
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
+    if (::close(fd) != 0 || !known)
+        return std::nullopt;
+    return MadeBackupFile{path, static_cast<std::uint64_t>(made.st_dev), static_cast<std::uint64_t>(made.st_ino)};
+}
+
+bool RemoveUnusedBackupFile(const MadeBackupFile& made) {
+    struct stat now {};
+    if (::lstat(made.path.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_size != 0 ||
+        static_cast<std::uint64_t>(now.st_dev) != made.device || static_cast<std::uint64_t>(now.st_ino) != made.inode)
+        return false;
+    return ::unlink(made.path.c_str()) == 0;
 }
 
 void DownloadFilePageState::LoadFolderSetting(const std::string& setting) {

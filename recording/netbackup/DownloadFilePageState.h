@@ -49,6 +49,18 @@ std::string NextBackupFileName(const std::string& folder, std::uint32_t channel)
 // Makes the target file, empty, replacing one that exists; false when it cannot.
 bool CreateEmptyBackupFile(const std::string& path);
 
+// The empty file a Start made, known by which file it is, not only by its name.
+struct MadeBackupFile {
+    std::string path;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+// As CreateEmptyBackupFile, telling which file was made; nothing when it cannot.
+std::optional<MadeBackupFile> MakeEmptyBackupFile(const std::string& path);
+// Removes the file of a backup that never started: only while the name still
+// holds the file that was made and that file is still empty. True when removed.
+bool RemoveUnusedBackupFile(const MadeBackupFile& made);
+
 struct BackupDateTime {
     int year = 2000, month = 1, day = 1;
     int hour = 0, minute = 0, second = 0;

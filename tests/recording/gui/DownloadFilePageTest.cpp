@@ -559,6 +559,25 @@ TEST_F(DownloadFilePageHeldScanTest, ValuesTypedDuringTheDriveScanChangeNeitherT
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+// A Start whose download never starts (the player's lock cannot be made)
+// takes back the empty file it made, so the next Start proposes that name again.
+TEST_F(DownloadFilePageTest, AStartWithoutADownloadLeavesNoEmptyFile) {
+    fakes::FakePlayerLink link;
+    link.folder = folder.path() / "missing";
+    app.PlayerHandOver = std::make_shared<PlayerHandOver>(app, link, timing);
+    Open();
+    QTest::mouseClick(Get<QCheckBox>("dynamicLoad"), Qt::LeftButton);
+    Type("size", "1");
+    Start();
+    EXPECT_EQ(ui.Calls(), std::vector<std::string>{"msgtext:Create mutex error"});
+    EXPECT_TRUE(Backups().empty());
+    EXPECT_FALSE(fs::exists(folder.path() / "CH01_0001.dvr"));
+    Type("channel", "1");
+    EXPECT_EQ(Path().toStdString(), folder.path().string() + "/CH01_0001.dvr");
+    page.reset();
+    app.PlayerHandOver.reset();
+}
+
 TEST_F(DownloadFilePageTest, OpeningChangesNoSettingAndEachBoxClickChangesItsOwnAtOnce) {
     app.CSettingINI.m_dwDynamicDownload = 1;
     app.CSettingINI.m_dwWriteCD = 0;

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -380,7 +381,8 @@ TEST(BackupPage, TheFolderChosenThereBecomesTheSettingThroughTheSheetsApply) {
 // Preparing the disc waits for the drive scan on the interface thread: the
 // windows go on drawing meanwhile (the timer ticks while the engine is still
 // scanning), and the sheet's end (its own button, or its deletion by a
-// disconnect) cancels the wait: no setting dialog, no message, no download.
+// disconnect) cancels the wait: no setting dialog, no message, no download,
+// and the empty file Start made is gone again, so the next Start proposes it.
 TEST(BackupPage, TheWindowsDrawWhileTheDrivesAreScannedAndTheSheetsEndCancelsTheScan) {
     for (const bool deleted : {false, true}) {
         SCOPED_TRACE(deleted ? "sheet deleted" : "sheet ended");
@@ -396,6 +398,7 @@ TEST(BackupPage, TheWindowsDrawWhileTheDrivesAreScannedAndTheSheetsEndCancelsThe
         run.Open();
         auto* backup = run.Show<DownloadFilePage>(config::SheetPageId::Download);
         ASSERT_TRUE(backup && WaitWithEvents([&] { return !backup->Loading(); }));
+        const QPointer<DownloadFilePage> page(backup);
         auto* size = Child<QLineEdit>(*backup, "size");
         size->clear();
         QTest::keyClicks(size, "1");
@@ -411,11 +414,14 @@ TEST(BackupPage, TheWindowsDrawWhileTheDrivesAreScannedAndTheSheetsEndCancelsThe
             d.reject();
             return true;
         });
+        const std::filesystem::path file = folder.path() / "CH01_0001.dvr";
+        bool fileMade = false;
         int ticksWhileScanning = 0;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             if (!engine->scanning || ++ticksWhileScanning != 3)
                 return;
+            fileMade = std::filesystem::exists(file);
             if (deleted)
                 run.sheet.reset();
             else
@@ -430,6 +436,16 @@ TEST(BackupPage, TheWindowsDrawWhileTheDrivesAreScannedAndTheSheetsEndCancelsThe
         EXPECT_FALSE(downloadDialog);
         EXPECT_TRUE(run.messages.texts.isEmpty());
         EXPECT_TRUE(run.device->RequestsFor("/NetworkBk.cgi").empty());
+        EXPECT_TRUE(fileMade);
+        EXPECT_FALSE(std::filesystem::exists(file)) << "the empty file of the cancelled backup";
+        EXPECT_EQ(page.isNull(), deleted);
+        if (page) {
+            // The channel typed again proposes the first free name: the same file.
+            auto* channel = Child<QLineEdit>(*page, "channel");
+            channel->selectAll();
+            QTest::keyClicks(channel, "1");
+            EXPECT_EQ(Child<QLineEdit>(*page, "path")->text().toStdString(), file.string());
+        }
         run.sheet.reset();
         run.app.CdBackupWriter.reset();
     }

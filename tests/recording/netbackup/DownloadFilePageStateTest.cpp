@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "res/StringTable.h"
 #include "session/files/SettingsFile.h"
@@ -203,6 +204,33 @@ TEST(DownloadFilePageState, TheTargetIsCreatedEmpty) {
     EXPECT_EQ(fs::file_size(folder.path() / "CH01_0001.dvr"), 0u);
     EXPECT_FALSE(CreateEmptyBackupFile((folder.path() / "missing" / "CH01_0001.dvr").string()));
     EXPECT_FALSE(CreateEmptyBackupFile(folder.path().string()));
+}
+
+// The file of a backup that never started goes again, but only while it is
+// the file that was made and still empty: bytes written into it, or another
+// file put in its place, stay.
+TEST(DownloadFilePageState, OnlyTheMadeFileStillEmptyIsRemoved) {
+    testutil::TempFolder folder;
+    const std::string path = (folder.path() / "CH01_0001.dvr").string();
+    auto made = MakeEmptyBackupFile(path);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->path, path);
+    EXPECT_TRUE(RemoveUnusedBackupFile(*made));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(RemoveUnusedBackupFile(*made)) << "gone already";
+
+    made = MakeEmptyBackupFile(path);
+    ASSERT_TRUE(made);
+    std::ofstream(path, std::ios::app) << "downloaded";
+    EXPECT_FALSE(RemoveUnusedBackupFile(*made));
+    EXPECT_EQ(fs::file_size(path), 10u);
+
+    made = MakeEmptyBackupFile(path);
+    ASSERT_TRUE(made);
+    folder.Write("CH01_0001.dvr", "");  // a new empty file takes the name
+    EXPECT_FALSE(RemoveUnusedBackupFile(*made)) << "another file under the name";
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_FALSE(MakeEmptyBackupFile((folder.path() / "missing" / "CH01_0001.dvr").string()));
 }
 
 }  // namespace
