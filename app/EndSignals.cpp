@@ -12,6 +12,8 @@
 #include <iterator>
 #include <cerrno>
 
+#include "gui/ConfigSheetPort.h"
+
 namespace quenlo {
 
 namespace {
@@ -99,6 +101,12 @@ EndSignalWatch::EndSignalWatch(const EndSignals& endSignals) {
         while (::read(fd, &number, 1) > 0) {
         }
         notifier_->setEnabled(false);
+        // The modeless configuration sheet ends first, as it does at the main
+        // window's close: what waits inside it (a backup's disc preparation
+        // under its setting dialog) is cancelled, not carried on as if the
+        // operator had cancelled the dialog that is closed next.
+        if (gui::ConfigSheetPort* sheet = gui::GetConfigSheetPort())
+            sheet->CloseSheet();
         CloseTopWindow();
         closer_.start();  // on until the run ends: every window that opens meanwhile closes too
     });

@@ -40,10 +40,10 @@ private:
 };
 
 // On the GUI thread, while the application object lives: once a signal came,
-// closes the top window (a dialog by its reject(), its end without a choice,
-// which Esc and the close button reach where the dialog lets them), then the
-// next, until the run has ended. A dialog that refuses to end that way is
-// ended with done() after kPatience.
+// closes the configuration sheet, then the top window (a dialog by its
+// reject(), its end without a choice, which Esc and the close button reach
+// where the dialog lets them), then the next, until the run has ended. A
+// dialog that refuses to end that way is ended with done() after kPatience.
 class EndSignalWatch {
 public:
     explicit EndSignalWatch(const EndSignals& endSignals);

@@ -18,6 +18,7 @@
 
 #include <cstring>
 
+#include "gui/ConfigSheetPort.h"
 #include "gui/DeviceCommand.h"
 #include "gui/FontStandIns.h"
 #include "gui/SkinPicture.h"
@@ -622,6 +623,11 @@ void CTavrinDlg::DestroyWindow() {
     if (m_closed)
         return;
     m_closed = true;
+    // The sheet ends with its owner, before the session it works on: whatever
+    // waits inside it (a disc preparation's drive scan) is cancelled here, as
+    // by a disconnect, and nothing of it runs after the settings are saved.
+    if (gui::ConfigSheetPort* sheet = gui::GetConfigSheetPort())
+        sheet->CloseSheet();
     if (m_sensorBar)
         m_sensorBar->hide();
     // The alarm switch reaches the device no more, then the device requests end.

@@ -297,8 +297,11 @@ DiscPreparation DownloadFilePage::PrepareDiscFor(const NetworkBackupRequest& req
     const std::string& path = request.filePath;
     const std::uint64_t bytes = std::uint64_t(request.sizeMb) * 1048576;
     session::CSettingINI& settings = app_.CSettingINI;
-    // The writer keeps the windows alive while it waits for the drives; the
-    // sheet ending meanwhile (or the page's end) cancels the preparation.
+    // The writer keeps the windows alive while it waits for the drives (and
+    // the setting dialog runs its own loop). The preparation lives no longer
+    // than the sheet: its end (its own buttons, or its deletion by the setup
+    // button, a disconnect, the main window's end or an end signal) and the
+    // page's end cancel it.
     const QPointer<DownloadFilePage> self(this);
     preparingDisc_ = true;
     QMetaObject::Connection sheetEnd;

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -17,10 +18,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <thread>
 #include <vector>
 
+#include "config/gui/MySystemDialog.h"
+#include "fakes/FakeBurnEngine.h"
+#include "gui/ConfigSheetPort.h"
 #include "gui/DeviceCommand.h"
+#include "recording/backup/CdBackupWriter.h"
+#include "recording/gui/BackupProgressDialog.h"
+#include "recording/gui/DownloadFilePage.h"
+#include "recording/gui/GuiIdlePump.h"
+#include "recording/gui/WriteCdSettingDialog.h"
+#include "support/ChildWidget.h"
+#include "support/ModalWatchers.h"
 #include "platform/ProgramFolder.h"
 #include "fakes/RecordingUiPort.h"
 #include "fakes/TestPictures.h"
@@ -647,6 +660,121 @@ TEST_F(DemoRoadTest, TheQualityButtonChangesThePicturesSent) {
     });
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
+
+// How a run, a session or the sheet ends while a backup's disc preparation
+// waits for the drive scan (or for its setting dialog).
+struct ScanEnd {
+    const char* name;
+    std::function<void(CTavrinDlg&)> end;
+    bool signal = false;  // the end comes from SIGTERM, through the end-signal watch
+    bool inSettingDialog = false;  // it comes after the scan, while the setting dialog is up
+};
+
+void PrintTo(const ScanEnd& way, std::ostream* out) { *out << way.name; }
+
+// The demo recorder's backup page, its disc preparation waiting for a drive
+// scan the fake engine holds, with the windows alive (the real idle pump).
+class DiscScanRoadTest : public DemoRoadTest, public ::testing::WithParamInterface<ScanEnd> {
+protected:
+    void SetUp() override {
+        DemoRoadTest::SetUp();
+        std::filesystem::create_directories(backups);
+        // With its '/', so a folder the page stored afterwards would show.
+        options.settingsLoaded = [this](AppData& app) {
+            app.CSettingINI.m_strNetworkFileDirectory = backups.string() + "/";
+            app.CSettingINI.m_dwWriteCD = 1;
+        };
+    }
+
+    const std::filesystem::path backups = folder.path() / "backups";
+};
+
+// Every way the run, the session or the sheet ends during the scan cancels
+// the preparation: no setting dialog, no message, no download, no folder
+// stored, and the empty file Start made is gone again. A signal while the
+// setting dialog is up cancels it the same way, rather than going on
+// without a disc.
+TEST_P(DiscScanRoadTest, AnEndDuringTheDiscPreparationCancelsTheBackup) {
+    std::optional<quenlo::EndSignals> endSignals;
+    std::optional<quenlo::EndSignalWatch> watch;
+    if (GetParam().signal) {
+        endSignals.emplace();
+        ASSERT_TRUE(endSignals->Installed());
+        watch.emplace(*endSignals);
+    }
+    int ticksWhileScanning = 0;
+    bool scanAborted = false, pageGone = false, settingDialog = false, downloadDialog = false;
+    std::string folderSetting;
+    const StartupEnd end = RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp& app) {
+        AppData& data = *app.Data();
+        ASSERT_TRUE(WaitForNewPicture(window));
+        auto owned = std::make_unique<fakes::FakeBurnEngine>();
+        fakes::FakeBurnEngine* engine = owned.get();
+        engine->scanUntilAborted = true;
+        data.CdBackupWriter = std::make_shared<recording::CdBackupWriter>(
+            data, std::move(owned), recording::ImageFileQuestion{}, recording::GuiIdlePump());
+        window.OnSystemSetup();
+        auto* port = dynamic_cast<config::SystemDialogPort*>(gui::GetConfigSheetPort());
+        ASSERT_TRUE(port && testutil::WaitWithEvents([&] { return port->IsSheetOpen(); }, kPatienceMs));
+        port->Sheet()->OnShowDownloadPage();
+        const QPointer<recording::DownloadFilePage> page =
+            dynamic_cast<recording::DownloadFilePage*>(port->Sheet()->PageFor(config::SheetPageId::Download));
+        ASSERT_TRUE(page && testutil::WaitWithEvents([&] { return !page->Loading(); }, kPatienceMs));
+        auto* size = testutil::Child<QLineEdit>(*page, "size");
+        size->selectAll();
+        QTest::keyClicks(size, "1");
+        testutil::ModalWatchers watchers;
+        watchers.Add<recording::WriteCdSettingDialog>([&](recording::WriteCdSettingDialog& d) {
+            settingDialog = true;
+            if (GetParam().inSettingDialog)
+                GetParam().end(window);
+            else
+                d.reject();
+            return true;
+        });
+        watchers.Add<recording::BackupProgressDialog>([&](recording::BackupProgressDialog& d) {
+            downloadDialog = true;
+            d.reject();
+            return true;
+        });
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (!engine->scanning || ++ticksWhileScanning != 3)
+                return;
+            if (GetParam().inSettingDialog)
+                engine->endScan = true;
+            else
+                GetParam().end(window);
+        });
+        ticker.start(10);
+        page->OnButtonStart();
+        ticker.stop();
+        scanAborted = engine->Contains("scan aborted");
+        pageGone = page.isNull();
+        folderSetting = data.CSettingINI.m_strNetworkFileDirectory.Get();
+    });
+    EXPECT_EQ(end, StartupEnd::MainWindowClosed);
+    EXPECT_GE(ticksWhileScanning, 3);
+    EXPECT_NE(scanAborted, GetParam().inSettingDialog);
+    EXPECT_TRUE(pageGone) << "the sheet ended with the run or the session";
+    EXPECT_EQ(settingDialog, GetParam().inSettingDialog);
+    EXPECT_FALSE(downloadDialog);
+    EXPECT_TRUE(device.RequestsFor("/NetworkBk.cgi").empty());
+    EXPECT_EQ(folderSetting, backups.string() + "/");
+    EXPECT_TRUE(std::filesystem::is_empty(backups)) << "the empty file of the cancelled backup";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    for (const std::string& call : startupUi.Calls())
+        EXPECT_FALSE(call.starts_with("msg")) << call;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backup, DiscScanRoadTest,
+    ::testing::Values(ScanEnd{"theCloseButton", [](CTavrinDlg& window) { window.close(); }},
+                      ScanEnd{"sigterm", [](CTavrinDlg&) { ::raise(SIGTERM); }, true},
+                      ScanEnd{"sigtermInTheSettingDialog", [](CTavrinDlg&) { ::raise(SIGTERM); }, true, true},
+                      ScanEnd{"aDisconnect", [](CTavrinDlg& window) { window.OnLogin(); }},
+                      ScanEnd{"theSetupButtonAgain", [](CTavrinDlg& window) { window.OnSystemSetup(); }}),
+    [](const ::testing::TestParamInfo<ScanEnd>& info) { return std::string(info.param.name); });
 
 // The record-search key opens the playback search dialog modally, without a parent.
 TEST_F(MainRoadTest, TheRecordSearchKeyRunsThePlaybackSearch) {
