@@ -233,7 +233,10 @@ void CTavrinDlg::FinishInitDialog(const mainwindow::StartOutcome& outcome) {
         return;
     if (outcome.failureMessage != 0) {
         // Without the device's facts the window cannot run: the orderly close.
+        const QPointer<CTavrinDlg> self(this);
         ShowMessageBox(outcome.failureMessage);
+        if (!self)
+            return;
         emit startFinished(false);
         DestroyWindow();
         return;
@@ -534,15 +537,21 @@ void CTavrinDlg::CreateChannelBar() {
 void CTavrinDlg::OnChannelButton(std::uint8_t channel) {
     AppData& app = m_app;
     const platform::Timing timing = m_timing;
+    const unsigned press = ++m_channelPresses;
     // The channel's PTZ devices first. The switch follows whatever that query
     // gave, but only after its failure (4065) has been told, so a failed
     // switch's 4064 comes second.
     gui::RunDeviceCommand(
         this, m_app.h_DeviceCommandWorker,
         [&app, timing](std::stop_token stop) { return mainwindow::QueryChannelPtzDevices(app, timing, stop); },
-        [this, &app, timing, channel](mainwindow::ControlOutcome query) {
-            if (query.messageId != 0)
-                ShowMessageBox(query.messageId);
+        [this, &app, timing, channel, press](mainwindow::ControlOutcome query) {
+            if (m_closed || press != m_channelPresses)
+                return;
+            if (query.messageId != 0 && !TellOperator(query.messageId))
+                return;
+            // The box let the operator press again: the later press switches.
+            if (press != m_channelPresses)
+                return;
             RunPanelRequest([&app, timing, channel](std::stop_token stop) {
                 app.ChannelButtonBar.SwitchChannel(channel, timing, stop);
                 return mainwindow::ControlOutcome{true, 0};
@@ -656,14 +665,38 @@ void CTavrinDlg::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void CTavrinDlg::ShowMessageBox(unsigned stringId) { ShowMessageText(std::string(res::LoadString(stringId))); }
+// ---- Message boxes ----------------------------------------------------------------
+//
+// A message box runs its own event loop, as every wait does that keeps the
+// windows alive (a nested dialog, an event pump). Meanwhile queued calls go on:
+// the worker's answers to earlier presses (which may open boxes of their own),
+// the core's calls through the port (the lifetime limit closes this window);
+// and where the wait is not modal the operator reaches every window. The rule
+// for every such wait: afterwards it reads nothing that the operator or those
+// calls could have changed during it without checking it (a later press of the
+// same button: m_channelPresses, m_loginPresses), and every way the run can end
+// cancels what was to follow it. TellOperator checks the end for the main
+// window's boxes.
 
-void CTavrinDlg::ShowMessageText(const std::string& text) {
+void CTavrinDlg::ShowMessageBox(unsigned stringId) { TellOperator(stringId); }
+
+void CTavrinDlg::ShowMessageText(const std::string& text) { TellOperatorText(text); }
+
+bool CTavrinDlg::TellOperator(unsigned stringId) { return TellOperatorText(std::string(res::LoadString(stringId))); }
+
+bool CTavrinDlg::TellOperatorText(const std::string& text) {
     const QString message = QString::fromStdString(text);
-    if (m_showMessage)
+    const QPointer<CTavrinDlg> self(this);
+    if (m_showMessage) {
         m_showMessage(message);
-    else
-        QMessageBox::warning(this, windowTitle(), message);
+    } else {
+        // On the heap: a window deleted while its box stands takes the box with it.
+        const QPointer<QMessageBox> box =
+            new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
+        box->exec();
+        delete box.data();
+    }
+    return self && !self->m_closed;
 }
 
 // ---- Layout and skins ---------------------------------------------------------

@@ -231,6 +231,11 @@ private:
     void ShowStatus(int code, unsigned value) override { OnShowStatus(code, value); }
     void ShowMessageBox(unsigned stringId) override;
     void ShowMessageText(const std::string& text) override;
+    // The box (or the test sink); true when the window goes on after it: it
+    // still stands and was not closed meanwhile.
+    // Whoever goes on checks what else the box's loop may have changed.
+    bool TellOperator(unsigned stringId);
+    bool TellOperatorText(const std::string& text);
     void RequestClose() override { DestroyWindow(); }
     void FrameReady() override { TakeNewestPicture(); }
     void EnterFullScreen() override;
@@ -295,6 +300,11 @@ private:
     // Presses of the link button: a connect or disconnect whose answer comes
     // after a later press shows nothing.
     unsigned m_loginPresses = 0;
+    // Presses of the channel buttons: only the latest switches (its query's
+    // 4065 first), so quick presses end on the channel pressed last. One whose
+    // answer comes after a later press tells nothing; one whose box stood while
+    // a later press was made sends nothing after it.
+    unsigned m_channelPresses = 0;
     QPointer<mainwindow::ColourAdjustDialog> m_colourDialog;
     std::function<bool(CTavrinDlg&)> m_runRecordSearch;
     std::function<int(PtzSelectDialog&)> m_runPtzDialog;

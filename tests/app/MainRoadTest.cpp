@@ -14,10 +14,12 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -40,6 +42,7 @@
 #include "session/AppData.h"
 #include "session/login/LoginExchange.h"
 #include "session/SessionResources.h"
+#include "support/ModalWatchers.h"
 #include "support/TempFolder.h"
 #include "support/WaitWithEvents.h"
 #include "session/gui/LoginDialog.h"
@@ -775,6 +778,55 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanEnd{"aDisconnect", [](CTavrinDlg& window) { window.OnLogin(); }},
                       ScanEnd{"theSetupButtonAgain", [](CTavrinDlg& window) { window.OnSystemSetup(); }}),
     [](const ::testing::TestParamInfo<ScanEnd>& info) { return std::string(info.param.name); });
+
+constexpr char k4065[] = "Komenda nie zostałana wysłana do urządzenia !!";
+
+// Channels 3 then 5 pressed quickly while the recorder refuses their PTZ
+// queries (4065), with real message boxes: both answers are queued before
+// either is handled, so each may come while another press's box runs its
+// loop. The device and the bar end on 5, the channel pressed last.
+TEST_F(DemoRoadTest, TwoQuickChannelPressesWithRefusedPtzQueriesEndOnTheChannelPressedLast) {
+    RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp& app) {
+        window.SetMessageSink({});
+        mainwindow::ChannelButtonBar& bar = app.Data()->ChannelButtonBar;
+        ASSERT_TRUE(WaitForNewPicture(window));
+        ASSERT_TRUE(testutil::WaitWithEvents([&] { return bar.CurrentChannel() == 1; }, kPatienceMs));
+        device.AddFault("/PTZReset.cgi", devicesim::Fault::Status(500), 2);
+        window.Button(8413)->click();
+        window.Button(8415)->click();
+        // Both queries answered (the worker takes its jobs in turn), nothing handled yet.
+        session::DeviceCommandWorker& worker = app.Data()->h_DeviceCommandWorker;
+        const auto answered = std::make_shared<std::atomic<bool>>(false);
+        ASSERT_TRUE(worker.Post([answered](std::stop_token) { *answered = true; }));
+        for (int waited = 0; !*answered && waited < kPatienceMs; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(*answered);
+
+        QStringList boxes;  // each box's text with the switch requests sent when it showed
+        testutil::ModalWatchers watchers;
+        watchers.Add<QMessageBox>([&](QMessageBox& box) {
+            if (&box != QApplication::activeModalWidget())
+                return false;  // the top box first, as the operator closes them
+            boxes << box.text() + " | " + QString::number(device.RequestsFor("/SetChannel.cgi").size());
+            box.button(QMessageBox::Ok)->click();
+            return false;
+        });
+        ASSERT_TRUE(testutil::WaitWithEvents(
+            [&] {
+                return !device.RequestsFor("/SetChannel.cgi").empty() && worker.Pending() == 0 &&
+                       bar.CurrentChannel() == device.State().channel;
+            },
+            kPatienceMs));
+        std::vector<std::string> switches;
+        for (const auto& request : device.RequestsFor("/SetChannel.cgi"))
+            switches.push_back(request.Param("CH").value_or("?"));
+        EXPECT_EQ(switches, std::vector<std::string>{"5"});
+        EXPECT_EQ(bar.CurrentChannel(), 5);
+        EXPECT_EQ(window.Button(8415)->ImageIndex(), 0);
+        EXPECT_EQ(window.Button(8413)->ImageIndex(), 1);
+        EXPECT_EQ(boxes.join(" / ").toStdString(), std::string(k4065) + " | 0");
+    });
+}
 
 // The record-search key opens the playback search dialog modally, without a parent.
 TEST_F(MainRoadTest, TheRecordSearchKeyRunsThePlaybackSearch) {

@@ -3,10 +3,13 @@
 // of a new size re-laying the window out.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -20,6 +23,7 @@
 #include "session/SessionResources.h"
 #include "platform/ProgramFolder.h"
 #include "simulator/DeviceSimulator.h"
+#include "support/ModalWatchers.h"
 #include "support/TempFolder.h"
 #include "support/WaitWithEvents.h"
 
@@ -348,6 +352,50 @@ TEST_F(MainWindowLayoutGuiTest, AChannelPressWithBothRequestsFailingReportsThemI
     EXPECT_EQ(seen, (QStringList{QString::fromUtf8("Komenda nie zostałana wysłana do urządzenia !! | 0"),
                                  QString::fromUtf8("Minał czas wysyłania komendy | 1")}));
     window->DestroyWindow();
+}
+
+// The window closed through its port (as the lifetime limit closes it), or
+// deleted, while the box of a channel press's refused PTZ query stands: the box
+// goes, and nothing follows it (no switch, nothing touches the window).
+TEST_F(MainWindowLayoutGuiTest, AWindowClosedOrGoneWhileAChannelPresssBoxStandsSendsNoSwitch) {
+    devicesim::DeviceSimulator device;
+    ASSERT_TRUE(device.Start());
+    JoinMultiChannelRecorder(device);
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "closed");
+        auto window = Open(0, 0);
+        device.AddFault("/PTZReset.cgi", devicesim::Fault::Status(500));
+        bool boxShown = false;
+        testutil::ModalWatchers watchers;
+        watchers.Add<QMessageBox>([&](QMessageBox& box) {
+            boxShown = true;
+            if (deleted) {
+                window.reset();  // the box with it
+                return true;
+            }
+            if (window->isVisible()) {
+                window->Port().RequestClose();
+                return false;
+            }
+            box.button(QMessageBox::Ok)->click();
+            return true;
+        });
+        QTest::mouseClick(window->Button(8415), Qt::LeftButton);
+        // Checked once the box's loop has returned.
+        ASSERT_TRUE(testutil::WaitWithEvents([&] { return boxShown; }, 10000));
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        EXPECT_TRUE(std::none_of(windows.begin(), windows.end(),
+                                 [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }));
+        // Whatever followed the box is on the worker before this.
+        const auto done = std::make_shared<std::atomic<bool>>(false);
+        if (app.h_DeviceCommandWorker.Post([done](std::stop_token) { *done = true; })) {
+            ASSERT_TRUE(testutil::WaitWithEvents([&] { return done->load(); }, 10000));
+        }
+        EXPECT_EQ(device.RequestsFor("/PTZReset.cgi").size(), deleted ? 2u : 1u);
+        EXPECT_TRUE(device.RequestsFor("/SetChannel.cgi").empty());
+        if (window)
+            window->DestroyWindow();
+    }
 }
 
 }  // namespace
