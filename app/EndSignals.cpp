@@ -13,6 +13,7 @@
 #include <cerrno>
 
 #include "gui/ConfigSheetPort.h"
+#include "gui/RunEnd.h"
 
 namespace quenlo {
 
@@ -91,6 +92,7 @@ int EndSignals::Fd() const { return installed_ ? g_pipe[0] : -1; }
 int EndSignals::Received() { return g_received.load(); }
 
 EndSignalWatch::EndSignalWatch(const EndSignals& endSignals) {
+    gui::SetRunEnding(false);
     closer_.setInterval(100);
     QObject::connect(&closer_, &QTimer::timeout, &closer_, [this] { CloseTopWindow(); });
     if (endSignals.Fd() < 0)
@@ -101,6 +103,7 @@ EndSignalWatch::EndSignalWatch(const EndSignals& endSignals) {
         while (::read(fd, &number, 1) > 0) {
         }
         notifier_->setEnabled(false);
+        gui::SetRunEnding(true);
         // The modeless configuration sheet ends first, as it does at the main
         // window's close: what waits inside it (a backup's disc preparation
         // under its setting dialog) is cancelled, not carried on as if the
@@ -111,6 +114,8 @@ EndSignalWatch::EndSignalWatch(const EndSignals& endSignals) {
         closer_.start();  // on until the run ends: every window that opens meanwhile closes too
     });
 }
+
+EndSignalWatch::~EndSignalWatch() { gui::SetRunEnding(false); }
 
 void EndSignalWatch::CloseTopWindow() {
     QWidget* top = QApplication::activeModalWidget();

@@ -44,9 +44,13 @@ private:
 // reject(), its end without a choice, which Esc and the close button reach
 // where the dialog lets them), then the next, until the run has ended. A
 // dialog that refuses to end that way is ended with done() after kPatience.
+// From the signal on, the run is marked as ending (gui::RunEnding), so what
+// waited in a window that closes before its owner goes on to nothing.
 class EndSignalWatch {
 public:
     explicit EndSignalWatch(const EndSignals& endSignals);
+    // The mark taken back: a later run in this process starts unmarked.
+    ~EndSignalWatch();
 
     static constexpr std::chrono::seconds kPatience{5};
 

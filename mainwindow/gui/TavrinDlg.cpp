@@ -21,6 +21,7 @@
 #include "gui/ConfigSheetPort.h"
 #include "gui/DeviceCommand.h"
 #include "gui/FontStandIns.h"
+#include "gui/RunEnd.h"
 #include "gui/SkinPicture.h"
 #include "gui/StringText.h"
 #include "gui/VtxButton.h"
@@ -670,13 +671,13 @@ void CTavrinDlg::closeEvent(QCloseEvent* event) {
 // A message box runs its own event loop, as every wait does that keeps the
 // windows alive (a nested dialog, an event pump). Meanwhile queued calls go on:
 // the worker's answers to earlier presses (which may open boxes of their own),
-// the core's calls through the port (the lifetime limit closes this window);
-// and where the wait is not modal the operator reaches every window. The rule
-// for every such wait: afterwards it reads nothing that the operator or those
-// calls could have changed during it without checking it (a later press of the
-// same button: m_channelPresses, m_loginPresses), and every way the run can end
-// cancels what was to follow it. TellOperator checks the end for the main
-// window's boxes.
+// the core's calls through the port (the lifetime limit closes this window), a
+// signal's end of the run (the box first, this window after it); and where the
+// wait is not modal the operator reaches every window. The rule for every such
+// wait: afterwards it reads nothing that the operator or those calls could have
+// changed during it without checking it (a later press of the same button:
+// m_channelPresses, m_loginPresses), and every way the run can end cancels what
+// was to follow it. TellOperator checks the end for the main window's boxes.
 
 void CTavrinDlg::ShowMessageBox(unsigned stringId) { TellOperator(stringId); }
 
@@ -696,7 +697,7 @@ bool CTavrinDlg::TellOperatorText(const std::string& text) {
         box->exec();
         delete box.data();
     }
-    return self && !self->m_closed;
+    return self && !self->m_closed && !gui::RunEnding();
 }
 
 // ---- Layout and skins ---------------------------------------------------------

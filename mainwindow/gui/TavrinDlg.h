@@ -232,7 +232,7 @@ private:
     void ShowMessageBox(unsigned stringId) override;
     void ShowMessageText(const std::string& text) override;
     // The box (or the test sink); true when the window goes on after it: it
-    // still stands and was not closed meanwhile.
+    // still stands, was not closed and the run was not told to end meanwhile.
     // Whoever goes on checks what else the box's loop may have changed.
     bool TellOperator(unsigned stringId);
     bool TellOperatorText(const std::string& text);

@@ -828,6 +828,33 @@ TEST_F(DemoRoadTest, TwoQuickChannelPressesWithRefusedPtzQueriesEndOnTheChannelP
     });
 }
 
+// A signal while the box of a channel press's refused PTZ query stands: the
+// box closes first, then the window, and no switch goes out between them.
+TEST_F(DemoRoadTest, ASignalWhileAChannelPresssBoxStandsEndsTheRunWithoutItsSwitch) {
+    const quenlo::EndSignals endSignals;
+    ASSERT_TRUE(endSignals.Installed());
+    const quenlo::EndSignalWatch watch(endSignals);
+    QStringList boxes;
+    const StartupEnd end = RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp&) {
+        window.SetMessageSink({});
+        ASSERT_TRUE(WaitForNewPicture(window));
+        device.AddFault("/PTZReset.cgi", devicesim::Fault::Status(500));
+        testutil::ModalWatchers watchers;
+        watchers.Add<QMessageBox>([&](QMessageBox& box) {
+            boxes << box.text();
+            ::raise(SIGTERM);
+            return true;
+        });
+        window.Button(8415)->click();
+        EXPECT_TRUE(testutil::WaitWithEvents([&] { return !window.isVisible(); }, kPatienceMs));
+    });
+    EXPECT_EQ(quenlo::EndSignals::Received(), SIGTERM);
+    EXPECT_EQ(end, StartupEnd::MainWindowClosed);
+    EXPECT_EQ(boxes.join(" / ").toStdString(), k4065);
+    EXPECT_EQ(device.RequestsFor("/PTZReset.cgi").size(), 1u);
+    EXPECT_TRUE(device.RequestsFor("/SetChannel.cgi").empty());
+}
+
 // The record-search key opens the playback search dialog modally, without a parent.
 TEST_F(MainRoadTest, TheRecordSearchKeyRunsThePlaybackSearch) {
     RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp&) {
