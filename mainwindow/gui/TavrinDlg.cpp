@@ -1039,8 +1039,17 @@ void CTavrinDlg::OnPtzControl() {
 void CTavrinDlg::RunPtzSelectDialog() {
     mainwindow::ControlDeviceList& list = m_app.C_ControlD;
     const bool master = list.IsCurrentMaster();
-    PtzSelectDialog dialog(master, list.GetCurrentOrdinal(), m_app.fl_DpiScale.load(), this);
-    const int result = m_runPtzDialog ? m_runPtzDialog(dialog) : dialog.exec();
+    // On the heap: a window deleted while the dialog stands takes it along.
+    const QPointer<PtzSelectDialog> dialog =
+        new PtzSelectDialog(master, list.GetCurrentOrdinal(), m_app.fl_DpiScale.load(), this);
+    const QPointer<CTavrinDlg> self(this);
+    const int result = m_runPtzDialog ? m_runPtzDialog(*dialog) : dialog->exec();
+    const int number = dialog ? dialog->m_nPtzNumber : 0;
+    delete dialog.data();
+    // The dialog's loop let the run end: a signal rejects the dialog before it
+    // closes this window, and that end is no Cancel to tell the recorder.
+    if (!self || m_closed || gui::RunEnding())
+        return;
     AppData& app = m_app;
     const platform::Timing timing = m_timing;
     if (result == mainwindow::kPtzSelectCancel) {
@@ -1050,7 +1059,6 @@ void CTavrinDlg::RunPtzSelectDialog() {
                 [&app, timing](std::stop_token stop) { return mainwindow::SendPtzReset(app, timing, stop); });
         return;
     }
-    const int number = dialog.m_nPtzNumber;
     gui::RunDeviceCommand(
         this, m_app.h_DeviceCommandWorker,
         [&app, timing, result, number](std::stop_token stop) {

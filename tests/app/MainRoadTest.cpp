@@ -35,11 +35,11 @@
 #include "recording/gui/GuiIdlePump.h"
 #include "recording/gui/WriteCdSettingDialog.h"
 #include "support/ChildWidget.h"
-#include "support/ModalWatchers.h"
 #include "platform/ProgramFolder.h"
 #include "fakes/RecordingUiPort.h"
 #include "fakes/TestPictures.h"
 #include "session/AppData.h"
+#include "session/devices/PanelButtonTable.h"
 #include "session/login/LoginExchange.h"
 #include "session/SessionResources.h"
 #include "support/ModalWatchers.h"
@@ -49,6 +49,7 @@
 #include "app/EndSignals.h"
 #include "app/TavrinApp.h"
 #include "gui/VtxButton.h"
+#include "mainwindow/gui/PtzSelectDialog.h"
 #include "mainwindow/gui/SensorModeToolBar.h"
 #include "mainwindow/gui/TavrinDlg.h"
 #include "simulator/DemoProfile.h"
@@ -853,6 +854,34 @@ TEST_F(DemoRoadTest, ASignalWhileAChannelPresssBoxStandsEndsTheRunWithoutItsSwit
     EXPECT_EQ(boxes.join(" / ").toStdString(), k4065);
     EXPECT_EQ(device.RequestsFor("/PTZReset.cgi").size(), 1u);
     EXPECT_TRUE(device.RequestsFor("/SetChannel.cgi").empty());
+}
+
+// A signal while the PTZ selection dialog stands: the dialog closes first,
+// then the window, and its end is no Cancel, so the recorder is not told
+// again ("/PTZReset.cgi" goes out once, for the key's own query).
+TEST_F(DemoRoadTest, ASignalWhileThePtzSelectionStandsEndsTheRunWithoutTellingTheRecorder) {
+    const quenlo::EndSignals endSignals;
+    ASSERT_TRUE(endSignals.Installed());
+    const quenlo::EndSignalWatch watch(endSignals);
+    bool asked = false;
+    const StartupEnd end = RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp&) {
+        ASSERT_TRUE(WaitForNewPicture(window));
+        testutil::ModalWatchers watchers;
+        watchers.Add<session::PtzSelectDialog>([&](session::PtzSelectDialog&) {
+            asked = true;
+            ::raise(SIGTERM);
+            return true;
+        });
+        session::CVtxButton* key = window.PanelButton(mainwindow::kPanelPtzControl);
+        ASSERT_NE(key, nullptr);
+        key->click();
+        EXPECT_TRUE(testutil::WaitWithEvents([&] { return !window.isVisible(); }, kPatienceMs));
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(quenlo::EndSignals::Received(), SIGTERM);
+    EXPECT_EQ(end, StartupEnd::MainWindowClosed);
+    EXPECT_EQ(device.RequestsFor("/PTZReset.cgi").size(), 1u);
+    EXPECT_TRUE(device.RequestsFor("/RS485Cmd.cgi").empty());
 }
 
 // The record-search key opens the playback search dialog modally, without a parent.
