@@ -1,5 +1,6 @@
 #include "mainwindow/StatusDrawing.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -28,16 +29,30 @@ std::string ClockText(const session::SystemTime& t) {
     return text;
 }
 
+// The header's four channel bits give channels 1 to 16.
+constexpr int kHighestChannel = 16;
+// Room kept between a text and the strip's right edge, where the strip picture has its frame.
+constexpr int kStripInnerMargin = 2;
+
+int RightGroupShift(const WindowLayoutRow& L, const TextWidth& width) {
+    int widest = 0;
+    for (int channel = 1; channel <= kHighestChannel; ++channel)
+        widest = std::max(widest, width(std::to_string(channel)));
+    const int end = L[kChannelIcon + 2] + 4 + widest;
+    return std::max(0, end - (L[kStatusRect + 2] - kStripInnerMargin));
+}
+
 }  // namespace
 
-StatusDrawing DrawStatus(const WindowLayoutRow& L, const StatusFacts& facts) {
+StatusDrawing DrawStatus(const WindowLayoutRow& L, const StatusFacts& facts, const TextWidth& width) {
     StatusDrawing drawing;
     const int statusX = L[kStatusRect], statusY = L[kStatusRect + 1];
     drawing.texts.push_back({facts.statusText, statusX + 5, statusY + 2, kTextBlack});
     if (!facts.extraStatus.empty())
         drawing.texts.push_back({facts.extraStatus, statusX + 160, statusY + 2, kTextBlack});
-    const int iconLeft = L[kChannelIcon], iconTop = L[kChannelIcon + 1];
-    const int iconRight = L[kChannelIcon + 2], iconBottom = L[kChannelIcon + 3];
+    const int shift = RightGroupShift(L, width);
+    const int iconLeft = L[kChannelIcon] - shift, iconTop = L[kChannelIcon + 1];
+    const int iconRight = L[kChannelIcon + 2] - shift, iconBottom = L[kChannelIcon + 3];
     if (!facts.alarmText.empty()) {
         drawing.icons.push_back(
             {DrawnIcon::Which::Alarm, iconLeft - 34, iconTop, iconRight - iconLeft, iconBottom - iconTop});

@@ -4,6 +4,7 @@
 // moment. The window's paint routine draws exactly this.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,14 @@ struct StatusDrawing {
     std::vector<DrawnIcon> icons;
 };
 
-StatusDrawing DrawStatus(const WindowLayoutRow& row, const StatusFacts& facts);
+// How far a text reaches right of its origin when drawn in the status font, in pixels.
+using TextWidth = std::function<int(const std::string&)>;
+
+// The alarm and channel icons with their numbers stand at the row's places,
+// moved left together as far as the widest channel number ("16") needs to end
+// inside the status strip: a row leaves too little room right of the channel
+// icon for two digits.
+StatusDrawing DrawStatus(const WindowLayoutRow& row, const StatusFacts& facts, const TextWidth& width);
 
 // The pointer's hover value: 0 inside the info area (edges included), else 1.
 std::uint8_t StatusHoverAt(const WindowLayoutRow& row, int x, int y);

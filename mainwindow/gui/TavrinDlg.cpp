@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QWindow>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 #include "gui/ConfigSheetPort.h"
@@ -391,7 +393,16 @@ mainwindow::StatusFacts CTavrinDlg::StatusFactsNow() const {
     return facts;
 }
 
-mainwindow::StatusDrawing CTavrinDlg::StatusDrawn() const { return mainwindow::DrawStatus(Row(), StatusFactsNow()); }
+QFont CTavrinDlg::StatusFont() { return gui::StandInFontPixels("Arial", 12); }
+
+mainwindow::StatusDrawing CTavrinDlg::StatusDrawn() const {
+    const QFontMetrics metrics(StatusFont());
+    return mainwindow::DrawStatus(Row(), StatusFactsNow(), [&metrics](const std::string& text) {
+        const QString shown = QString::fromStdString(text);
+        const QRect ink = metrics.boundingRect(shown);
+        return std::max(metrics.horizontalAdvance(shown), ink.x() + ink.width());
+    });
+}
 
 void CTavrinDlg::OnShowStatus(int code, unsigned value) {
     switch (code) {
@@ -611,7 +622,7 @@ void CTavrinDlg::paintEvent(QPaintEvent*) {
     else
         painter.fillRect(statusRect, kSkinLightBlue);
 
-    painter.setFont(gui::StandInFontPixels("Arial", 12));
+    painter.setFont(StatusFont());
     const mainwindow::StatusDrawing drawing = StatusDrawn();
     for (const mainwindow::DrawnIcon& icon : drawing.icons) {
         const QRect place(icon.left, icon.top, icon.width, icon.height);

@@ -118,6 +118,8 @@ public:
     QString StatusText() const { return m_strStatusText; }
     // What the status area paints now (texts, icons and their places).
     mainwindow::StatusDrawing StatusDrawn() const;
+    // The font the status area's texts are drawn in.
+    static QFont StatusFont();
     // The picture the video area shows (top-down), and its position there.
     const QImage& VideoImage() const { return m_videoImage; }
     QWidget* VideoArea() const;

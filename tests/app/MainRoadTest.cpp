@@ -144,12 +144,14 @@ protected:
         return arrived;
     }
 
-    // The number right of the channel icon (L77 + 4, L76 + 2); "none" while none is drawn.
-    static std::string ChannelShown(CTavrinDlg& window, CTavrinApp& app) {
-        const auto& row = mainwindow::LayoutRow(app.Data()->w_VideoLayout.load());
-        for (const mainwindow::DrawnText& text : window.StatusDrawn().texts)
-            if (text.x == row[mainwindow::kChannelIcon + 2] + 4 && text.y == row[mainwindow::kChannelIcon + 1] + 2)
-                return text.text;
+    // The number 4 pixels right of the channel icon; "none" while none is drawn.
+    static std::string ChannelShown(CTavrinDlg& window) {
+        const mainwindow::StatusDrawing drawing = window.StatusDrawn();
+        for (const mainwindow::DrawnIcon& icon : drawing.icons)
+            for (const mainwindow::DrawnText& text : drawing.texts)
+                if (icon.which == mainwindow::DrawnIcon::Which::Channel && text.x == icon.left + icon.width + 4 &&
+                    text.y == icon.top + 2)
+                    return text.text;
         return "none";
     }
 
@@ -578,7 +580,7 @@ TEST_F(MainRoadTest, EachNewPictureFormatReLaysTheWindowOutOnce) {
 TEST_F(MainRoadTest, TheStatusLinesChannelNumberFollowsTheChannelBar) {
     RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp& app) {
         ASSERT_TRUE(WaitForNewPicture(window));
-        const auto channelShown = [&] { return ChannelShown(window, app); };
+        const auto channelShown = [&] { return ChannelShown(window); };
         for (const std::uint8_t channel : {std::uint8_t{2}, std::uint8_t{1}}) {
             window.Button(static_cast<std::uint16_t>(8410 + channel))->click();
             ASSERT_TRUE(testutil::WaitWithEvents(
@@ -608,7 +610,7 @@ protected:
 TEST_F(DemoRoadTest, ChannelSixteenIsShownAsSixteen) {
     RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp& app) {
         ASSERT_TRUE(WaitForNewPicture(window));
-        const auto channelShown = [&] { return ChannelShown(window, app); };
+        const auto channelShown = [&] { return ChannelShown(window); };
         EXPECT_TRUE(testutil::WaitWithEvents([&] { return channelShown() == "1"; }, kPatienceMs)) << channelShown();
         EXPECT_EQ(app.Data()->ChannelButtonBar.CurrentChannel(), 1);
         window.Button(8426)->click();

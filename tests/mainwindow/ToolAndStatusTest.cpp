@@ -64,6 +64,11 @@ TEST(ToolButtonPanelTest, LevelsEnableTheirButtonsAndRolesFindTheFirstMatch) {
     EXPECT_FALSE(panel.ButtonForRole(0x100));
 }
 
+// A font of fixed-width characters.
+TextWidth CharactersOf(int pixels) {
+    return [pixels](const std::string& text) { return pixels * static_cast<int>(text.size()); };
+}
+
 TEST(StatusDrawingTest, WhatTheStatusAreaShows) {
     const WindowLayoutRow& row = LayoutRow(0);
     struct Case {
@@ -125,9 +130,40 @@ TEST(StatusDrawingTest, WhatTheStatusAreaShows) {
          {}},
     };
     for (const Case& c : cases) {
-        const StatusDrawing drawing = DrawStatus(row, c.facts);
+        // Two digits of 5 pixels fit right of the channel icon: everything at the row's places.
+        const StatusDrawing drawing = DrawStatus(row, c.facts, CharactersOf(5));
         EXPECT_EQ(drawing.texts, c.texts) << c.name;
         EXPECT_EQ(drawing.icons, c.icons) << c.name;
+    }
+}
+
+// Where two digits do not fit between the channel icon and the strip's edge,
+// the icons and their numbers move left together, as far as "16" needs.
+TEST(StatusDrawingTest, TheIconsMoveLeftAsFarAsTwoDigitsNeed) {
+    StatusFacts facts;
+    facts.statusText = "FR:25.00 fps DR:800 kbps ";
+    facts.alarmText = "16";
+    facts.channel = 16;
+    facts.dvrFamily = true;
+    facts.serverName = "10.0.0.1";
+    struct Case {
+        std::size_t row;
+        int digit;  // pixels
+        int shift;
+    };
+    // Row 0: the icon ends at 698, the strip at 714; row 1: 346 and 362. Room: 16 - 4 - 2 = 10 pixels.
+    for (const Case c : {Case{0, 5, 0}, Case{0, 7, 4}, Case{0, 9, 8}, Case{1, 5, 0}, Case{1, 7, 4}, Case{13, 7, 4}}) {
+        const WindowLayoutRow& row = LayoutRow(c.row);
+        const int left = row[kChannelIcon] - c.shift, right = row[kChannelIcon + 2] - c.shift;
+        const int top = row[kChannelIcon + 1], bottom = row[kChannelIcon + 3];
+        const StatusDrawing drawing = DrawStatus(row, facts, CharactersOf(c.digit));
+        const std::vector<DrawnIcon> icons{{DrawnIcon::Which::Alarm, left - 34, top, right - left, bottom - top},
+                                           {DrawnIcon::Which::Channel, left, top, right - left, bottom - top}};
+        EXPECT_EQ(drawing.icons, icons) << c.row << " " << c.digit;
+        ASSERT_EQ(drawing.texts.size(), 4u);
+        EXPECT_EQ(drawing.texts[1], (DrawnText{"16", right - 30, top + 2, kTextRed}));
+        EXPECT_EQ(drawing.texts[2], (DrawnText{"16", right + 4, top + 2, kTextBlack}));
+        EXPECT_LE(right + 4 + 2 * c.digit, row[kStatusRect + 2] - 2);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMessageBox>
 #include <QTest>
@@ -274,6 +275,84 @@ TEST_F(MainWindowLayoutGuiTest, PaintingDrawsSkinOrItsReplacementAndTheStatusTex
         window->Display().m_bFullScreen = 0;
         window->DestroyWindow();
     }
+}
+
+// Channels 10 to 16 in every DVR row: the number right of the channel icon, and
+// the alarm's, are drawn whole inside the status strip (no skin: the drawn strip
+// on the grey face, so ink past the strip's edge shows).
+TEST_F(MainWindowLayoutGuiTest, TheChannelNumberShowsWholeInsideTheStatusStrip) {
+    for (const auto& [videoMode, resolution] : {std::pair{0, 0u}, {0, 1u}, {1, 0u}, {1, 1u}}) {
+        auto window = Open(static_cast<std::uint8_t>(videoMode), resolution);
+        const auto row = mainwindow::LayoutRow(app.w_VideoLayout.load());
+        session::FrameHeaderFields header;
+        header.record.byChannel = 15;  // channel 16
+        app.CRTPHeader.React(header, session::HeaderLayout::New);
+        app.m_strAlarmChannel.Set("16");
+        window->Port().SetStatusText("FR:30.00 fps DR:4000 kbps ");
+        QTest::qWait(20);
+        const QString name = QString("mainwindow-channel16-row%1.png").arg(app.w_VideoLayout.load());
+        Save(*window, name);
+        const QImage shot = window->grab().toImage();
+        const QRect strip(QPoint(row[mainwindow::kStatusRect], row[mainwindow::kStatusRect + 1]),
+                          QPoint(row[mainwindow::kStatusRect + 2] - 1, row[mainwindow::kStatusRect + 3] - 1));
+        // The channel number's ink: dark pixels right of the channel icon, in the strip's rows.
+        const auto drawing = window->StatusDrawn();
+        const auto icon = std::ranges::find(drawing.icons, mainwindow::DrawnIcon::Which::Channel,
+                                            &mainwindow::DrawnIcon::which);
+        ASSERT_NE(icon, drawing.icons.end()) << name.toStdString();
+        int inkLeft = shot.width(), inkRight = -1;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = icon->left + icon->width; x < shot.width() - 1; ++x)  // the frame excluded
+                if (qGray(shot.pixel(x, y)) < 100) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        const int advance = QFontMetrics(CTavrinDlg::StatusFont()).horizontalAdvance("16");
+        EXPECT_GE(inkRight - inkLeft + 1, advance - 3) << name.toStdString() << ": both digits drawn";
+        EXPECT_LE(inkRight, strip.right() - 1) << name.toStdString() << ": the number ends inside the strip";
+        window->DestroyWindow();
+    }
+}
+
+// Every row in use, with the status font's metrics: each status text lies
+// inside the strip, and the numbers clear of the icons.
+TEST_F(MainWindowLayoutGuiTest, EveryStatusTextFitsItsSpaceInEveryRow) {
+    auto window = Open(0, 0);
+    session::FrameHeaderFields header;
+    header.record.byChannel = 15;
+    app.CRTPHeader.React(header, session::HeaderLayout::New);
+    app.m_strAlarmChannel.Set("16");
+    app.m_strSensorText.Set("HU: 45");
+    window->Port().SetStatusText("FR:30.00 fps DR:4000 kbps ");
+    QTest::qWait(20);
+    const QFontMetrics metrics(CTavrinDlg::StatusFont());
+    for (const std::uint16_t layout : {0, 1, 2, 3, 6, 7, 8, 9, 12, 13}) {
+        app.w_VideoLayout = layout;
+        const auto& row = mainwindow::LayoutRow(layout);
+        const QRect strip(QPoint(row[mainwindow::kStatusRect], row[mainwindow::kStatusRect + 1]),
+                          QPoint(row[mainwindow::kStatusRect + 2] - 2, row[mainwindow::kStatusRect + 3] - 1));
+        const auto drawing = window->StatusDrawn();
+        std::vector<QRect> icons;
+        for (const auto& icon : drawing.icons) {
+            icons.emplace_back(icon.left, icon.top, icon.width, icon.height);
+            EXPECT_TRUE(strip.contains(icons.back())) << layout;
+        }
+        ASSERT_EQ(icons.size(), 2u) << layout;
+        int inStrip = 0;
+        for (const auto& text : drawing.texts) {
+            if (text.y >= strip.top() && text.y <= strip.bottom()) {
+                ++inStrip;
+                // Drawn from the top: the baseline lies an ascent below.
+                const QRect ink = metrics.boundingRect(QString::fromStdString(text.text))
+                                      .translated(text.x, text.y + metrics.ascent());
+                EXPECT_TRUE(strip.contains(ink)) << layout << " \"" << text.text << "\"";
+                for (const QRect& icon : icons)
+                    EXPECT_FALSE(icon.intersects(ink)) << layout << " \"" << text.text << "\"";
+            }
+        }
+        EXPECT_EQ(inStrip, 4) << layout << ": the rates, the sensor, the alarm and the channel";
+    }
+    window->DestroyWindow();
 }
 
 TEST_F(MainWindowLayoutGuiTest, ChannelBarClicksAndAlarmsAskTheDeviceAndPicturesMoveTheButtons) {
