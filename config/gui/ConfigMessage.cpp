@@ -1,6 +1,7 @@
 #include "config/gui/ConfigMessage.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include <utility>
 
@@ -23,8 +24,10 @@ void ShowConfigMessage(QWidget* parent, const QString& text) {
         Hook()(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
-    box.exec();
+    // The box's loop lets other windows work; its parent may be deleted in it, and the box with it.
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    box->exec();
+    delete box.data();
 }
 
 void ShowConfigMessage(QWidget* parent, unsigned stringId) { ShowConfigMessage(parent, session::LoadText(stringId)); }

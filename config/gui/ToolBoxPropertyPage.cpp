@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <string>
 
 #include "config/ConfigWorkingSet.h"
@@ -47,7 +48,10 @@ QString MacText(const std::string& mac) {
 
 ToolBoxPropertyPage::ToolBoxPropertyPage(session::AppData& app, ConfigWorkingSet& set, platform::Timing timing,
                                          QWidget* parent)
-    : ConfigPage(QStringLiteral("Ogólne "), set, parent), app_(app), timing_(timing) {
+    : ConfigPage(QStringLiteral("Ogólne "), set, parent),
+      app_(app),
+      timing_(timing),
+      maxEventsValue_(kDefaultMaxEvents) {
     std::string idle, busy;
     session::SplitCaptionPair(1304, idle, busy);
     idleCaption_ = QString::fromStdString(idle);
@@ -88,6 +92,11 @@ ToolBoxPropertyPage::ToolBoxPropertyPage(session::AppData& app, ConfigWorkingSet
     maxEvents_ = controls.Get<NumberEdit>(1042);
     maxEvents_->setObjectName(QStringLiteral("maxEvents"));
     maxEvents_->Load(kDefaultMaxEvents);
+    // An emptied box leaves the number as it was.
+    connect(maxEvents_, &NumberEdit::ValueEdited, this, [this] {
+        if (const auto typed = maxEvents_->Value())
+            maxEventsValue_ = *typed;
+    });
     descriptionLabel_ = controls.Get<QLabel>(1473);
     description_ = controls.Get<LimitedTextEdit>(1474);
     description_->setObjectName(QStringLiteral("description"));
@@ -152,13 +161,23 @@ void ToolBoxPropertyPage::AddSendRoutines(ApplyRoutines& routines) {
 }
 
 void ToolBoxPropertyPage::OnServerEvents() {
+    // The box read as the data exchange reads it: an empty one is asked for,
+    // and the number stays the last one it held. The prompt runs its own loop:
+    // the page may be gone afterwards, or its fetch ended meanwhile.
+    const bool wasFetching = fetching_;
+    QPointer<ToolBoxPropertyPage> self(this);
+    const auto typed = maxEvents_->Exchange();
+    if (!self || fetching_ != wasFetching)
+        return;
+    if (typed)
+        maxEventsValue_ = std::clamp<std::int64_t>(*typed, 0, kLogMaxRecords);
     if (fetching_) {
         job_.Cancel();
         SetIdle();
         g_lpSheetProgress().End();
         return;
     }
-    const auto max = static_cast<std::uint32_t>(maxEvents_->Value().value_or(0));
+    const auto max = static_cast<std::uint32_t>(maxEventsValue_);
     QPointer<ToolBoxPropertyPage> page(this);
     const bool started = job_.Start(app_, timing_, max, g_lpSheetProgress(), [page](LogFetchResult result) {
         // Handed to the GUI thread; dropped when the page went away meanwhile.

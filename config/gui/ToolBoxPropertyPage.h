@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 #include "config/gui/ConfigPage.h"
@@ -51,6 +52,8 @@ private:
     platform::Timing timing_;
     QString idleCaption_, busyCaption_;
     bool fetching_ = false;
+    // The most records to fetch: the last number the box held.
+    std::int64_t maxEventsValue_;
     ToolBoxValues values_;
     LogFetchJob job_;
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -153,6 +154,92 @@ TEST(ToolBoxPage, TheButtonFetchesAndCancels) {
     EXPECT_EQ(button->text(), QString::fromUtf8("Pamięć serwera"));
     QTest::qWait(50);
     EXPECT_FALSE(page.shown);
+}
+
+// An emptied most-records box holds no number: the button asks for one with
+// the data exchange's prompt (a real box, its own loop running) and fetches
+// with the last number the box held.
+TEST(ToolBoxPage, AnEmptiedMostRecordsBoxIsAskedForAndKeepsItsLastNumber) {
+    struct Case {
+        const char* typed;  // before the box is emptied; none: the page's 300
+        std::size_t fetched;
+    };
+    for (const Case c : {Case{nullptr, 45}, Case{"20", 20}, Case{"5000", 45}}) {
+        testutil::PageDevice run("R47T", "1010", [](devicesim::DeviceProfile& p) { p.log = PowerOnLog(45); });
+        auto set = run.OpenSet();
+        CapturingToolBox page(run.app, *set, run.timing);
+        page.show();
+        auto* box = Child<QLineEdit>(page, "maxEvents");
+        if (c.typed) {
+            box->selectAll();
+            QTest::keyClicks(box, c.typed);
+        }
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        ASSERT_TRUE(box->text().isEmpty());
+
+        testutil::ModalWatchers watchers;
+        QStringList prompts;
+        bool fetchingMeanwhile = true;
+        watchers.Add<QMessageBox>([&](QMessageBox& prompt) {
+            prompts << prompt.text();
+            fetchingMeanwhile = page.Fetching();
+            prompt.button(QMessageBox::Ok)->click();
+            return true;
+        });
+        QTest::mouseClick(Child<QPushButton>(page, "events"), Qt::LeftButton);
+        EXPECT_EQ(prompts, QStringList{"Please enter an integer."}) << c.typed;
+        EXPECT_FALSE(fetchingMeanwhile) << "the fetch waits for the answer";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page.Fetching(); }, 10000));
+        ASSERT_TRUE(page.shown) << (c.typed ? c.typed : "300");
+        EXPECT_EQ(page.shown->size(), c.fetched) << (c.typed ? c.typed : "300");
+        EXPECT_TRUE(box->text().isEmpty()) << "the box is left as the person made it";
+    }
+}
+
+// The prompt runs its own loop: the page may go away in it (the sheet closed
+// under it), or the fetch the press was to cancel may end in it.
+TEST(ToolBoxPage, WhatTheMostRecordsPromptsLoopBringsIsHeeded) {
+    testutil::PageDevice run("R47T", "1010", [](devicesim::DeviceProfile& p) { p.log = PowerOnLog(45); });
+    auto set = run.OpenSet();
+    {
+        auto* page = new CapturingToolBox(run.app, *set, run.timing);
+        page->show();
+        Child<QLineEdit>(*page, "maxEvents")->clear();
+        QPointer<CapturingToolBox> gone(page);
+        testutil::ModalWatchers watchers;
+        watchers.Add<QMessageBox>([&](QMessageBox&) {
+            delete page;
+            return true;
+        });
+        page->OnServerEvents();
+        EXPECT_FALSE(gone);
+        QTest::qWait(50);
+        EXPECT_TRUE(run.Targets("/Getlog.cgi").empty()) << "no fetch for a page that went away";
+    }
+    {
+        CapturingToolBox page(run.app, *set, run.timing);
+        page.show();
+        page.OnServerEvents();
+        ASSERT_TRUE(page.Fetching());
+        Child<QLineEdit>(page, "maxEvents")->clear();
+        testutil::ModalWatchers watchers;
+        watchers.Add<QMessageBox>([&](QMessageBox& prompt) {
+            if (page.Fetching())
+                return false;  // answered once the fetch has ended
+            prompt.button(QMessageBox::Ok)->click();
+            return true;
+        });
+        page.OnServerEvents();  // "Anuluj"
+        ASSERT_TRUE(page.shown);
+        EXPECT_EQ(page.shown->size(), 45u);
+        page.shown.reset();
+        const auto requests = run.Targets("/Getlog.cgi").size();
+        QTest::qWait(50);
+        EXPECT_FALSE(page.Fetching()) << "the ended fetch is neither cancelled again nor started anew";
+        EXPECT_EQ(run.Targets("/Getlog.cgi").size(), requests);
+        EXPECT_EQ(Child<QPushButton>(page, "events")->text(), QString::fromUtf8("Pamięć serwera"));
+    }
 }
 
 TEST(LogViewers, StandWhereTheirTemplatesPutThemWithNothingCut) {
