@@ -121,6 +121,7 @@ StartupEnd CTavrinApp::InitInstance() {
         *app_, std::make_unique<recording::IsoBurnEngine>(true, [](const std::string& line) { WriteTraceLog(line); }),
         recording::ImageFileDialogQuestion(), recording::GuiIdlePump());
     auto playerLink = std::make_shared<recording::UnixPlayerLink>(options_.timing.playerAnswerWait);
+    const std::string playerLinkProblem = playerLink->Problem();
     app_->PlayerLink = playerLink;
     app_->PlayerHandOver = std::make_shared<recording::PlayerHandOver>(*app_, *playerLink, options_.timing);
     GetLocalHostAddress(*app_);
@@ -154,6 +155,11 @@ StartupEnd CTavrinApp::InitInstance() {
     // the trace keeps it too.
     if (const std::string notice = resize::ResizeBuildSelectionNotice(); !notice.empty())
         WriteTraceLog(notice);
+    // Said once; a backup that wants the player then says 4108.
+    if (!playerLinkProblem.empty()) {
+        std::fprintf(stderr, "quenlo: %s\n", playerLinkProblem.c_str());
+        WriteTraceLog(playerLinkProblem);
+    }
     app_->DebugTraceLog.Open(folder);
 
     // The login dialog until a login, or until the operator gives up.

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "session/tools/CompanionPlayer.h"
 
@@ -23,6 +25,27 @@ constexpr std::size_t kMaxConnections = 16;
 constexpr int kPollSliceMs = 50;
 
 std::atomic<unsigned> g_linkCounter{0};
+
+bool FitsSocketAddress(const std::filesystem::path& path) {
+    return path.string().size() < sizeof(sockaddr_un::sun_path);
+}
+
+// A new private folder (mode 0700) where `name` fits a socket address; none when no place has room.
+std::optional<std::filesystem::path> MakeShortFolder(const std::string& name) {
+    std::vector<std::filesystem::path> places;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        places.emplace_back(runtime);
+    std::error_code ec;
+    if (auto temp = std::filesystem::temp_directory_path(ec); !ec)
+        places.push_back(std::move(temp));
+    places.emplace_back("/tmp");
+    for (const auto& place : places) {
+        std::string pattern = (place / "quenlo-XXXXXX").string();
+        if (FitsSocketAddress(std::filesystem::path(pattern) / name) && ::mkdtemp(pattern.data()))
+            return std::filesystem::path(pattern);
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -44,24 +67,37 @@ std::filesystem::path UnixPlayerLink::DefaultFolder() {
 
 UnixPlayerLink::UnixPlayerLink(platform::Millis answerWait, std::filesystem::path folder)
     : answerWait_(answerWait), folder_(std::move(folder)) {
-    address_ = folder_ / ("quenlo-player-" + std::to_string(::getpid()) + "-" +
-                          std::to_string(g_linkCounter.fetch_add(1)) + ".sock");
+    const std::string name =
+        "quenlo-player-" + std::to_string(::getpid()) + "-" + std::to_string(g_linkCounter.fetch_add(1)) + ".sock";
+    if (!FitsSocketAddress(folder_ / name)) {
+        const auto shortFolder = MakeShortFolder(name);
+        if (!shortFolder) {
+            problem_ = "no companion player can be reached: the name of " + folder_.string() +
+                       " is too long for its socket, and no short folder could be made";
+            return;
+        }
+        folder_ = *shortFolder;
+        ownFolder_ = true;
+    }
+    address_ = folder_ / name;
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     const std::string path = address_.string();
-    if (path.size() >= sizeof(addr.sun_path))
-        return;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        problem_ = std::string("no companion player can be reached: no socket: ") + std::strerror(errno);
         return;
+    }
     ::unlink(path.c_str());
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fd, 8) != 0) {
+        problem_ = "no companion player can be reached: cannot listen at " + path + ": " + std::strerror(errno);
         ::close(fd);
         return;
     }
     listenFd_ = fd;
     if (!stopWake_.Valid() || !thread_.Start([this](std::stop_token stop) { Run(stop); })) {
+        problem_ = "no companion player can be reached: the link's thread cannot start";
         ::close(listenFd_);
         listenFd_ = -1;
         ::unlink(path.c_str());
@@ -73,6 +109,11 @@ UnixPlayerLink::~UnixPlayerLink() {
     if (listenFd_ >= 0) {
         ::close(listenFd_);
         ::unlink(address_.c_str());
+    }
+    // The link's own folder holds nothing but its socket and the backups' lock files.
+    if (ownFolder_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
     }
 }
 

@@ -2,7 +2,9 @@
 // The player link over a Unix-domain socket of the client's: the player finds
 // it through QUENLO_PLAYER_LINK, connects and says hello with its process id.
 // One thread of the link's own accepts connections and reads what players
-// send; every other call is bounded by the answer wait.
+// send; every other call is bounded by the answer wait. A socket address holds
+// little more than 100 bytes: a folder whose name leaves no room for the
+// socket's is replaced by a private folder of the link's own in a short place.
 
 #include <condition_variable>
 #include <map>
@@ -17,7 +19,9 @@ namespace recording {
 
 class UnixPlayerLink final : public PlayerLink {
 public:
-    // Listens in `folder`; `answerWait` bounds each send and each record's answer.
+    // Listens in `folder` (or, when its name is too long, in a private folder
+    // in $XDG_RUNTIME_DIR, the temporary folder or /tmp, removed with the
+    // link); `answerWait` bounds each send and each record's answer.
     explicit UnixPlayerLink(platform::Millis answerWait, std::filesystem::path folder = DefaultFolder());
     ~UnixPlayerLink() override;
     UnixPlayerLink(const UnixPlayerLink&) = delete;
@@ -27,6 +31,8 @@ public:
     static std::filesystem::path DefaultFolder();
     // False when the socket could not be made; every start then fails.
     bool Listening() const { return listenFd_ >= 0; }
+    // Why the socket could not be made; empty while listening.
+    const std::string& Problem() const { return problem_; }
     const std::filesystem::path& Address() const { return address_; }
 
     std::filesystem::path Folder() const override { return folder_; }
@@ -48,8 +54,10 @@ private:
     bool Send(Connection& connection, const PlayerFrame& frame);
 
     const platform::Millis answerWait_;
-    const std::filesystem::path folder_;
+    std::filesystem::path folder_;
+    bool ownFolder_ = false;  // folder_ was made by the link
     std::filesystem::path address_;
+    std::string problem_;
     int listenFd_ = -1;
     platform::WakeFd stopWake_;  // rung when the link's thread is asked to stop
 

@@ -4,14 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <string>
 
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextCodec.h"
 #include "res/StringTable.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -61,24 +60,7 @@ TEST_F(AtomicFileTest, MissingFolderIsAnErrorNotACrash) {
     EXPECT_FALSE(platform::ReadWholeFile(dir / "absent", s));
 }
 
-// Sets environment variables for one test and puts them back afterwards.
-class ScopedEnvironment {
-public:
-    void Set(const char* name, const char* value) {
-        if (!saved_.contains(name)) {
-            const char* old = std::getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : saved_)
-            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
+using testutil::ScopedEnvironment;
 
 TEST(ProgramFolder, QuenloHomeFirstElseTheUserDataFolderMadeOnFirstUse) {
     testutil::TempFolder home, data;

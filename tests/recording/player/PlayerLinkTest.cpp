@@ -14,6 +14,7 @@
 #include "recording/player/BackupFileAppend.h"
 #include "recording/player/PlayerFeed.h"
 #include "recording/player/PlayerHandOver.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 
@@ -241,6 +242,74 @@ TEST_F(PlayerLinkTest, PlayerNotFoundIsShownAndTheDownloadGoesOnWithoutIt) {
         EXPECT_EQ(app.h_PlayerWindow, 0u);
         EXPECT_NE(app.h_NetworkBackupMutex.Get(), nullptr) << "the lock still guards the writes";
     }
+}
+
+// A socket address holds 107 bytes: a folder whose name leaves no room for
+// the socket's gives way to a private folder of the link's own, and the player
+// follows the backup through it as through any other.
+TEST_F(PlayerLinkTest, AFolderWithALongNameGivesWayToAShortOneThePlayerStillReaches) {
+    const fs::path longFolder = folder.path() / std::string(100, 'd');
+    fs::create_directories(longFolder);
+    handOver.reset();
+    link = std::make_unique<UnixPlayerLink>(timing.playerAnswerWait, longFolder);
+    handOver = std::make_unique<PlayerHandOver>(app, *link, timing, [this] { return tick++; });
+    ASSERT_TRUE(link->Listening()) << link->Problem();
+    EXPECT_EQ(link->Problem(), "");
+    EXPECT_LT(link->Address().string().size(), 108u);
+    EXPECT_EQ(link->Address().parent_path(), link->Folder());
+    const fs::path own = link->Folder();
+    EXPECT_NE(own, longFolder);
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all) << "the folder is private";
+
+    Install("ack=0\n");
+    const auto file = folder.path() / "CH03_0012.dvr";
+    ASSERT_TRUE(handOver->HandOver(file.string(), true));
+    EXPECT_TRUE(Logged("record:2:NETWORKBK_52304:32"));
+    EXPECT_NE(app.h_PlayerWindow, 0u);
+    EXPECT_TRUE(fs::exists(own / "NETWORKBK_52304")) << "the lock lies beside the socket, where the player looks";
+    EXPECT_FALSE(ui.Contains("msgbox:" + std::to_string(kPlayerStartFailedMessage)));
+
+    handOver.reset();
+    link.reset();
+    EXPECT_FALSE(fs::exists(own)) << "the link's own folder goes with it";
+}
+
+// The default folder: $XDG_RUNTIME_DIR, else the temporary folder; either with
+// a long name gives way to the next place with room, at last /tmp.
+TEST(PlayerLinkFolder, LongRuntimeAndTemporaryFoldersStillGiveASocket) {
+    testutil::TempFolder folder;
+    const testutil::TempFolder shortFolder{testutil::TempFolder::ShortName{}};
+    const fs::path longOne = folder.path() / std::string(90, 'r');
+    const fs::path& shortOne = shortFolder.path();
+    fs::create_directories(longOne);
+    struct Case {
+        std::optional<fs::path> runtime, temporary;
+        fs::path placeOfItsFolder;  // empty: the folder asked for
+    };
+    for (const Case& c : {Case{std::nullopt, longOne, "/tmp"}, Case{longOne, longOne, "/tmp"},
+                          Case{longOne, shortOne, shortOne}, Case{longOne, std::nullopt, "/tmp"},
+                          Case{shortOne, longOne, ""}}) {
+        SCOPED_TRACE((c.runtime ? c.runtime->string() : "-") + " " + (c.temporary ? c.temporary->string() : "-"));
+        testutil::ScopedEnvironment environment;
+        environment.Set("XDG_RUNTIME_DIR", c.runtime ? c.runtime->c_str() : nullptr);
+        environment.Set("TMPDIR", c.temporary ? c.temporary->c_str() : nullptr);
+        UnixPlayerLink link(1s);
+        ASSERT_TRUE(link.Listening()) << link.Problem();
+        EXPECT_TRUE(fs::exists(link.Address()));
+        if (c.placeOfItsFolder.empty())
+            EXPECT_EQ(link.Folder(), UnixPlayerLink::DefaultFolder());
+        else
+            EXPECT_EQ(link.Folder().parent_path(), c.placeOfItsFolder);
+    }
+}
+
+// A folder the socket cannot be made in: the link says why, and a start fails
+// (the hand-over then shows 4108).
+TEST(PlayerLinkFolder, NoSocketIsSaidAndEveryStartFails) {
+    UnixPlayerLink link(1s, "/nonexistent-quenlo-folder");
+    EXPECT_FALSE(link.Listening());
+    EXPECT_NE(link.Problem().find("/nonexistent-quenlo-folder"), std::string::npos) << link.Problem();
+    EXPECT_EQ(link.StartPlayer("/bin/true", {}), 0);
 }
 
 }  // namespace
