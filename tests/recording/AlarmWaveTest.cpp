@@ -15,12 +15,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fakes/FakeSoundOutput.h"
 #include "fakes/RecordingUiPort.h"
 #include "platform/AlsaSoundOutput.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "res/AlarmSound.h"
 #include "session/AlarmSoundControl.h"
@@ -229,15 +231,45 @@ TEST_F(AlarmWaveTest, ASoundThatDoesNotLoadIsReportedOncePerAlarm) {
     EXPECT_EQ(ui.Count("msgbox:4096"), 2);
 }
 
+// A file as it stands now, put back (or removed, if there was none) when this goes.
+class KeptAsItWas {
+public:
+    explicit KeptAsItWas(std::filesystem::path path) : path_(std::move(path)) {
+        std::string bytes;
+        if (platform::ReadWholeFile(path_, bytes))
+            before_ = std::move(bytes);
+    }
+    ~KeptAsItWas() {
+        std::error_code ignored;
+        if (before_)
+            platform::ReplaceFileAtomically(path_, *before_);
+        else
+            std::filesystem::remove(path_, ignored);
+    }
+    KeptAsItWas(const KeptAsItWas&) = delete;
+    KeptAsItWas& operator=(const KeptAsItWas&) = delete;
+
+private:
+    std::filesystem::path path_;
+    std::optional<std::string> before_;
+};
+
 // The sound the build makes: a cmake --install puts it in the data folder,
 // where an installed program with nothing of its own finds it; a copy of
 // that program takes it and plays it with no installed data to fall back on.
 TEST_F(AlarmWaveTest, TheShippedSoundIsFoundByAnInstalledAndByACopiedProgram) {
     const auto build = platform::ExecutableFolder().parent_path();
     const auto prefix = folder.path() / "prefix";
-    ASSERT_EQ(RunCommand({"cmake", "--install", build.string(), "--prefix", prefix.string(), "--component",
-                          "alarm_sound"}),
-              0);
+    // The install writes its list of files into the build folder: the folder is left as it was.
+    const auto manifest = build / "install_manifest_alarm_sound.txt";
+    const bool hadManifest = std::filesystem::exists(manifest);
+    {
+        const KeptAsItWas kept(manifest);
+        ASSERT_EQ(RunCommand({"cmake", "--install", build.string(), "--prefix", prefix.string(), "--component",
+                              "alarm_sound"}),
+                  0);
+    }
+    EXPECT_EQ(std::filesystem::exists(manifest), hadManifest) << manifest;
     const auto shipped = res::AlarmSoundWave();
     const auto sound = ParseWave(shipped);
     ASSERT_TRUE(sound);
