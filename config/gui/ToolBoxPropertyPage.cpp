@@ -15,6 +15,7 @@
 #include "config/gui/NumberEdit.h"
 #include "config/gui/ToolBoxPageTemplate.h"
 #include "config/sheet/SheetProgress.h"
+#include "gui/RunEnd.h"
 #include "session/AppData.h"
 #include "session/DeviceFamily.h"
 
@@ -163,11 +164,11 @@ void ToolBoxPropertyPage::AddSendRoutines(ApplyRoutines& routines) {
 void ToolBoxPropertyPage::OnServerEvents() {
     // The box read as the data exchange reads it: an empty one is asked for,
     // and the number stays the last one it held. The prompt runs its own loop:
-    // the page may be gone afterwards, or its fetch ended meanwhile.
+    // the page may be gone afterwards, its fetch ended meanwhile, or the run ending.
     const bool wasFetching = fetching_;
     QPointer<ToolBoxPropertyPage> self(this);
     const auto typed = maxEvents_->Exchange();
-    if (!self || fetching_ != wasFetching)
+    if (!self || fetching_ != wasFetching || gui::RunEnding())
         return;
     if (typed)
         maxEventsValue_ = std::clamp<std::int64_t>(*typed, 0, kLogMaxRecords);

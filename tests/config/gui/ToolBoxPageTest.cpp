@@ -23,6 +23,7 @@
 #include "config/gui/ToolBoxPageTemplate.h"
 #include "config/gui/ToolBoxPropertyPage.h"
 #include "config/gui/DeviceLogDialogTemplates.h"
+#include "gui/RunEnd.h"
 #include "gui/StringText.h"
 #include "support/ChildWidget.h"
 #include "support/ModalWatchers.h"
@@ -198,7 +199,8 @@ TEST(ToolBoxPage, AnEmptiedMostRecordsBoxIsAskedForAndKeepsItsLastNumber) {
 }
 
 // The prompt runs its own loop: the page may go away in it (the sheet closed
-// under it), or the fetch the press was to cancel may end in it.
+// under it), the fetch the press was to cancel may end in it, or a signal may
+// end the run.
 TEST(ToolBoxPage, WhatTheMostRecordsPromptsLoopBringsIsHeeded) {
     testutil::PageDevice run("R47T", "1010", [](devicesim::DeviceProfile& p) { p.log = PowerOnLog(45); });
     auto set = run.OpenSet();
@@ -239,6 +241,25 @@ TEST(ToolBoxPage, WhatTheMostRecordsPromptsLoopBringsIsHeeded) {
         EXPECT_FALSE(page.Fetching()) << "the ended fetch is neither cancelled again nor started anew";
         EXPECT_EQ(run.Targets("/Getlog.cgi").size(), requests);
         EXPECT_EQ(Child<QPushButton>(page, "events")->text(), QString::fromUtf8("Pamięć serwera"));
+    }
+    {
+        // A signal ends the run while the prompt stands: the prompt closes, and no fetch follows.
+        CapturingToolBox page(run.app, *set, run.timing);
+        page.show();
+        Child<QLineEdit>(page, "maxEvents")->clear();
+        testutil::ModalWatchers watchers;
+        watchers.Add<QMessageBox>([&](QMessageBox& prompt) {
+            gui::SetRunEnding(true);
+            prompt.reject();
+            return true;
+        });
+        const auto requests = run.Targets("/Getlog.cgi").size();
+        page.OnServerEvents();
+        const bool fetching = page.Fetching();
+        gui::SetRunEnding(false);
+        EXPECT_FALSE(fetching);
+        QTest::qWait(50);
+        EXPECT_EQ(run.Targets("/Getlog.cgi").size(), requests);
     }
 }
 
