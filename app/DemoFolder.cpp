@@ -66,7 +66,7 @@ bool DemoFolder::Enter() {
     Set("XDG_CACHE_HOME", cache.string());
     Set("XDG_STATE_HOME", state.string());
     // The run's own temporary files, the player's socket among them when there
-    // is no XDG_RUNTIME_DIR, stay inside too.
+    // is no XDG_RUNTIME_DIR and its address fits, stay inside too.
     Set("TMPDIR", path_.string());
     // Qt's own settings (the file dialogs' state) keep their folder from the first use on.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(config.string()));

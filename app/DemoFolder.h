@@ -4,9 +4,10 @@
 // as the XDG config, data, cache and state folders (with the desktop inside
 // it), as the temporary folder and as the working folder. So every default
 // folder (records, snapshots, backups, disc images), the file dialogs' state,
-// the trace files and the player's socket land inside it, and the user's home
-// stays as it was. The destructor puts the environment back and removes the
-// folder.
+// the trace files and the player's socket (where its address fits there; the
+// player link otherwise makes a short folder of its own and removes it) land
+// inside it, and the user's home stays as it was. The destructor puts the
+// environment back and removes the folder.
 
 #include <filesystem>
 #include <optional>
