@@ -1,10 +1,10 @@
 #include "config/gui/ConfigMessage.h"
 
 #include <QMessageBox>
-#include <QPointer>
 
 #include <utility>
 
+#include "gui/OwnedMessageBox.h"
 #include "gui/StringText.h"
 
 namespace config {
@@ -24,10 +24,7 @@ void ShowConfigMessage(QWidget* parent, const QString& text) {
         Hook()(text);
         return;
     }
-    // The box's loop lets other windows work; its parent may be deleted in it, and the box with it.
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
-    box->exec();
-    delete box.data();
+    gui::ExecMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
 }
 
 void ShowConfigMessage(QWidget* parent, unsigned stringId) { ShowConfigMessage(parent, session::LoadText(stringId)); }

@@ -10,6 +10,7 @@
 #include "config/DeviceRequest.h"
 #include "config/gui/DeviceLogDialogTemplates.h"
 #include "gui/DeviceCommand.h"
+#include "gui/OwnedMessageBox.h"
 #include "gui/StringText.h"
 #include "gui/TemplateBuilder.h"
 #include "session/AppData.h"
@@ -80,9 +81,8 @@ ServerLogDialog::ServerLogDialog(session::AppData& app, std::vector<DeviceLogRec
 }
 
 bool ServerLogDialog::ConfirmClear() {
-    QMessageBox box(QMessageBox::Critical, QString(), session::LoadText(4117), QMessageBox::Yes | QMessageBox::No,
-                    this);
-    return box.exec() == QMessageBox::Yes;
+    return gui::ExecMessageBox(QMessageBox::Critical, QString(), session::LoadText(4117),
+                               QMessageBox::Yes | QMessageBox::No, this) == QMessageBox::Yes;
 }
 
 void ServerLogDialog::OnClearHistory() {

@@ -14,6 +14,7 @@
 #include "config/gui/UpgradeFWDlgTemplate.h"
 #include "gui/DeviceCommand.h"
 #include "gui/DlgGetPath.h"
+#include "gui/OwnedMessageBox.h"
 #include "gui/StringText.h"
 #include "gui/TemplateBuilder.h"
 #include "session/AppData.h"
@@ -289,8 +290,7 @@ void CUpgradeFWDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CUpgradeFWDlg::ShowMessageId(unsigned id) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), session::LoadText(id), QMessageBox::Ok, this);
-    box.exec();
+    gui::ExecMessageBox(QMessageBox::NoIcon, QString(), session::LoadText(id), QMessageBox::Ok, this);
 }
 
 std::optional<std::string> CUpgradeFWDlg::ChooseImageFile(const std::string& startFolder) {

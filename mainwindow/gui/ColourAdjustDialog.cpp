@@ -12,6 +12,7 @@
 #include <QSlider>
 
 #include "gui/DeviceCommand.h"
+#include "gui/OwnedMessageBox.h"
 #include "gui/SkinPicture.h"
 #include "gui/StringText.h"
 #include "gui/TemplateBuilder.h"
@@ -230,7 +231,7 @@ void ColourAdjustDialog::ShowMessage(unsigned stringId) {
     if (showMessage_)
         showMessage_(text);
     else
-        QMessageBox::warning(this, QString(), text);
+        gui::ExecMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
 }
 
 // Enter sends, Esc ends without a request; nothing else of the keyboard ends it.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gui/DataExchangePrompts.h"
+#include "gui/OwnedMessageBox.h"
 #include "gui/StringText.h"
 #include "mainwindow/control/PtzSelection.h"
 #include "session/DeviceFamily.h"
@@ -70,7 +71,7 @@ void PtzSelectDialog::OnOK() {
         if (m_showMessage)
             m_showMessage(prompt);
         else
-            QMessageBox::warning(this, windowTitle(), prompt);
+            gui::ExecMessageBox(QMessageBox::Warning, windowTitle(), prompt, QMessageBox::Ok, this);
         m_edit->setFocus();
         m_edit->selectAll();
         return;

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include "gui/DeviceCommand.h"
+#include "gui/OwnedMessageBox.h"
 #include "gui/SkinPicture.h"
 #include "gui/StringText.h"
 #include "gui/VtxButton.h"
@@ -90,7 +91,7 @@ void SensorModeToolBar::OnButton(const SensorButtonRow& row) {
             if (showMessage_)
                 showMessage_(text);
             else
-                QMessageBox::warning(this, QString(), text);
+                gui::ExecMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
         }
         emit requestFinished(sent == 1);
     };

@@ -23,6 +23,7 @@
 #include "gui/ConfigSheetPort.h"
 #include "gui/DeviceCommand.h"
 #include "gui/FontStandIns.h"
+#include "gui/OwnedMessageBox.h"
 #include "gui/RunEnd.h"
 #include "gui/SkinPicture.h"
 #include "gui/StringText.h"
@@ -702,11 +703,7 @@ bool CTavrinDlg::TellOperatorText(const std::string& text) {
     if (m_showMessage) {
         m_showMessage(message);
     } else {
-        // On the heap: a window deleted while its box stands takes the box with it.
-        const QPointer<QMessageBox> box =
-            new QMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
-        box->exec();
-        delete box.data();
+        gui::ExecMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
     }
     return self && !self->m_closed && !gui::RunEnding();
 }

@@ -17,6 +17,7 @@
 
 #include "session/gui/ConfirmAuthorityDialog.h"
 #include "gui/DataExchangePrompts.h"
+#include "gui/OwnedMessageBox.h"
 #include "gui/StringText.h"
 
 namespace session {
@@ -158,8 +159,7 @@ DeviceSearchDialog::DeviceSearchDialog(QWidget* parent, DeviceSearchOptions opti
     m_timer->setInterval(static_cast<int>(m_options.timing.searchAnimationPeriod.count()));
 
     m_showMessage = [this](const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, this);
-        box.exec();
+        gui::ExecMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, this);
     };
     m_askCredentials = [this]() -> std::optional<SearchCredentials> {
         ConfirmAuthorityDialog confirm(this);

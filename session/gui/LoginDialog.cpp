@@ -22,6 +22,7 @@
 #include "session/gui/CopyProgramDialog.h"
 #include "session/gui/DeviceSearchDialog.h"
 #include "gui/DlgGetPath.h"
+#include "gui/OwnedMessageBox.h"
 #include "gui/SkinPicture.h"
 #include "gui/StringText.h"
 #include "gui/VtxButton.h"
@@ -252,8 +253,7 @@ void LoginDialog::ShowMessageId(unsigned id) {
 }
 
 void LoginDialog::ShowMessageText(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, this);
-    box.exec();
+    gui::ExecMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, this);
 }
 
 void LoginDialog::StopThreads() {
