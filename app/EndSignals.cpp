@@ -12,8 +12,7 @@
 #include <iterator>
 #include <cerrno>
 
-#include "gui/ConfigSheetPort.h"
-#include "gui/RunEnd.h"
+#include "gui/NestedLoop.h"
 
 namespace quenlo {
 
@@ -92,7 +91,7 @@ int EndSignals::Fd() const { return installed_ ? g_pipe[0] : -1; }
 int EndSignals::Received() { return g_received.load(); }
 
 EndSignalWatch::EndSignalWatch(const EndSignals& endSignals) {
-    gui::SetRunEnding(false);
+    gui::ResetRunEnding();
     closer_.setInterval(100);
     QObject::connect(&closer_, &QTimer::timeout, &closer_, [this] { CloseTopWindow(); });
     if (endSignals.Fd() < 0)
@@ -103,19 +102,14 @@ EndSignalWatch::EndSignalWatch(const EndSignals& endSignals) {
         while (::read(fd, &number, 1) > 0) {
         }
         notifier_->setEnabled(false);
-        gui::SetRunEnding(true);
-        // The modeless configuration sheet ends first, as it does at the main
-        // window's close: what waits inside it (a backup's disc preparation
-        // under its setting dialog) is cancelled, not carried on as if the
-        // operator had cancelled the dialog that is closed next.
-        if (gui::ConfigSheetPort* sheet = gui::GetConfigSheetPort())
-            sheet->CloseSheet();
+        // The sheet first, then every running loop from the top down.
+        gui::EndRun();
         CloseTopWindow();
         closer_.start();  // on until the run ends: every window that opens meanwhile closes too
     });
 }
 
-EndSignalWatch::~EndSignalWatch() { gui::SetRunEnding(false); }
+EndSignalWatch::~EndSignalWatch() { gui::ResetRunEnding(); }
 
 void EndSignalWatch::CloseTopWindow() {
     QWidget* top = QApplication::activeModalWidget();

@@ -8,6 +8,7 @@
 #include "config/gui/SheetPages.h"
 #include "config/sheet/ControlDeviceRebuild.h"
 #include "gui/DeviceCommand.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 #include "platform/EitherStop.h"
 #include "session/AppData.h"
@@ -217,7 +218,7 @@ void SystemDialogPort::OpenSheet(QWidget* mainWindow) {
     if (sheet_ && sheet_->isVisible())
         return;
     // A sheet that ended through its own buttons is hidden, not gone: the new one replaces it.
-    delete sheet_.data();
+    gui::EndWindow(sheet_.data(), gui::AfterEnd::Delete);
     sheet_ = new MySystemDialog(session::LoadText(3027), mainWindow, 0, app_, SheetPrefill::From(app_));
     sheet_->InitSheet();
     sheet_->show();
@@ -228,7 +229,10 @@ void SystemDialogPort::CloseSheet() {
     if (!sheet_)
         return;
     sheet_->close();
-    delete sheet_.data();
+    // Deleted once the loops its pages run (a dialog, a box, the disc
+    // preparation's pump) have unwound; they end now.
+    gui::EndWindow(sheet_.data(), gui::AfterEnd::Delete);
+    sheet_.clear();
 }
 
 bool SystemDialogPort::IsSheetOpen() const { return sheet_ && sheet_->isVisible(); }

@@ -15,7 +15,7 @@
 #include "config/gui/NumberEdit.h"
 #include "config/gui/ToolBoxPageTemplate.h"
 #include "config/sheet/SheetProgress.h"
-#include "gui/RunEnd.h"
+#include "gui/NestedLoop.h"
 #include "session/AppData.h"
 #include "session/DeviceFamily.h"
 

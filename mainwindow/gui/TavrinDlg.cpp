@@ -24,7 +24,7 @@
 #include "gui/DeviceCommand.h"
 #include "gui/FontStandIns.h"
 #include "gui/OwnedMessageBox.h"
-#include "gui/RunEnd.h"
+#include "gui/NestedLoop.h"
 #include "gui/SkinPicture.h"
 #include "gui/StringText.h"
 #include "gui/VtxButton.h"
@@ -645,6 +645,10 @@ void CTavrinDlg::DestroyWindow() {
     if (m_closed)
         return;
     m_closed = true;
+    // The dialogs and boxes above this window close first, from the top down
+    // (the lifetime's close reaches them as a signal does); their callers
+    // find the window ended and go on to nothing.
+    gui::EndWindow(this, gui::AfterEnd::Keep);
     // The sheet ends with its owner, before the session it works on: whatever
     // waits inside it (a disc preparation's drive scan) is cancelled here, as
     // by a disconnect, and nothing of it runs after the settings are saved.

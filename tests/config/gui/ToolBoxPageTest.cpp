@@ -23,7 +23,7 @@
 #include "config/gui/ToolBoxPageTemplate.h"
 #include "config/gui/ToolBoxPropertyPage.h"
 #include "config/gui/DeviceLogDialogTemplates.h"
-#include "gui/RunEnd.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 #include "support/ChildWidget.h"
 #include "support/ModalWatchers.h"
@@ -249,14 +249,14 @@ TEST(ToolBoxPage, WhatTheMostRecordsPromptsLoopBringsIsHeeded) {
         Child<QLineEdit>(page, "maxEvents")->clear();
         testutil::ModalWatchers watchers;
         watchers.Add<QMessageBox>([&](QMessageBox& prompt) {
-            gui::SetRunEnding(true);
+            gui::EndRun();
             prompt.reject();
             return true;
         });
         const auto requests = run.Targets("/Getlog.cgi").size();
         page.OnServerEvents();
         const bool fetching = page.Fetching();
-        gui::SetRunEnding(false);
+        gui::ResetRunEnding();
         EXPECT_FALSE(fetching);
         QTest::qWait(50);
         EXPECT_EQ(run.Targets("/Getlog.cgi").size(), requests);

@@ -1,0 +1,159 @@
+#include "gui/NestedLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs `act` once the innermost loop has started.
+void Soon(std::function<void()> act) { QTimer::singleShot(0, qApp, std::move(act)); }
+
+void DeleteDeferred() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A dialog that notes its reject().
+class NotingDialog : public QDialog {
+public:
+    NotingDialog(std::string name, std::vector<std::string>& log, QWidget* parent)
+        : QDialog(parent), name_(std::move(name)), log_(log) {}
+    void reject() override {
+        log_.push_back(name_);
+        QDialog::reject();
+    }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+struct RunReset {
+    ~RunReset() { gui::ResetRunEnding(); }
+};
+
+TEST(NestedLoopTest, AWindowEndedUnderTwoOfItsLoopsIsDeletedOnlyOnceBothHaveUnwound) {
+    std::vector<std::string> log;
+    QPointer<QWidget> sheet = new QWidget;
+    sheet->show();
+    std::optional<int> inner = 0;
+    std::optional<int> outer = 0;
+    bool sheetAfterInner = false;
+    Soon([&] {
+        NotingDialog box("inner", log, sheet);  // on the stack, its parent the sheet
+        Soon([&] { gui::EndWindow(sheet, gui::AfterEnd::Delete); });
+        inner = gui::ExecDialog(box);
+        DeleteDeferred();
+        sheetAfterInner = !sheet.isNull();
+    });
+    {
+        NotingDialog browser("outer", log, sheet);
+        outer = gui::ExecDialog(browser);
+    }
+    EXPECT_FALSE(inner.has_value());
+    EXPECT_FALSE(outer.has_value());
+    EXPECT_TRUE(sheetAfterInner) << "the outer loop was still on the stack";
+    EXPECT_EQ(log, (std::vector<std::string>{"inner", "outer"})) << "from the top down";
+    EXPECT_FALSE(sheet.isNull()) << "the frame that ran the outer loop returns first";
+    DeleteDeferred();
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_EQ(gui::RunningLoops(), 0);
+}
+
+TEST(NestedLoopTest, ALoopOfAnotherWindowGoesOnAndTheEndedWindowWaitsForIt) {
+    std::vector<std::string> log;
+    auto* mainWindow = new QWidget;
+    QPointer<QWidget> sheet = new QWidget(mainWindow, Qt::Window);
+    std::optional<int> mainBox;
+    bool sheetDuringTheBox = false;
+    Soon([&] {
+        NotingDialog box("main", log, mainWindow);
+        Soon([&] {
+            gui::EndWindow(sheet, gui::AfterEnd::Delete);
+            DeleteDeferred();
+            sheetDuringTheBox = !sheet.isNull();
+            box.accept();
+        });
+        mainBox = gui::ExecDialog(box);
+    });
+    std::optional<int> pageResult = 0;
+    {
+        NotingDialog page("sheet", log, sheet);
+        pageResult = gui::ExecDialog(page);
+    }
+    EXPECT_EQ(mainBox, QDialog::Accepted) << "the main window's box is not the sheet's";
+    EXPECT_TRUE(sheetDuringTheBox);
+    EXPECT_FALSE(pageResult.has_value());
+    EXPECT_EQ(log, std::vector<std::string>{"sheet"});
+    DeleteDeferred();
+    EXPECT_TRUE(sheet.isNull());
+    delete mainWindow;
+}
+
+TEST(NestedLoopTest, ADialogWithoutAParentEndsWithTheWindowThatRanItAndSoDoesItsBox) {
+    std::vector<std::string> log;
+    QWidget mainWindow;
+    auto* page = new QWidget(&mainWindow);
+    std::optional<QMessageBox::StandardButton> boxResult = QMessageBox::Ok;
+    Soon([&] {
+        NotingDialog inner("box", log, nullptr);
+        QDialog* outer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(outer, nullptr);
+        Soon([&] { gui::EndWindow(&mainWindow, gui::AfterEnd::Keep); });
+        EXPECT_FALSE(gui::Ended(&inner));
+        const std::optional<int> result = gui::ExecDialog(inner, outer);
+        EXPECT_FALSE(result.has_value());
+        EXPECT_TRUE(gui::Ended(outer));
+        boxResult = gui::ExecBox(QMessageBox::Warning, {}, "after", QMessageBox::Ok, outer);
+    });
+    NotingDialog progress("progress", log, nullptr);  // no parent, run by the page
+    EXPECT_FALSE(gui::ExecDialog(progress, page).has_value());
+    EXPECT_EQ(log, (std::vector<std::string>{"box", "progress"}));
+    EXPECT_FALSE(boxResult.has_value()) << "no box opens for an ended owner";
+    EXPECT_TRUE(gui::Ended(page));
+}
+
+TEST(NestedLoopTest, AnEndOfTheRunStopsEveryLoopAndStartsNoMore) {
+    const RunReset reset;
+    std::vector<std::string> log;
+    QWidget window;
+    Soon([&] {
+        NotingDialog box("box", log, &window);
+        Soon([] { gui::EndRun(); });
+        EXPECT_FALSE(gui::ExecDialog(box).has_value());
+    });
+    NotingDialog top("top", log, nullptr);
+    EXPECT_FALSE(gui::ExecDialog(top, nullptr).has_value());
+    EXPECT_EQ(log, (std::vector<std::string>{"box", "top"}));
+    EXPECT_TRUE(gui::RunEnding());
+    NotingDialog later("later", log, nullptr);
+    EXPECT_FALSE(gui::ExecDialog(later, nullptr).has_value());
+    EXPECT_FALSE(later.isVisible());
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(NestedLoopTest, AWindowWithoutLoopsIsDeletedAtOnceAndAnOwnerGoneCountsAsEnded) {
+    QPointer<QWidget> window = new QWidget;
+    gui::EndWindow(window, gui::AfterEnd::Delete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(gui::Ended(nullptr));
+
+    auto* owner = new QWidget;
+    bool ended = false;
+    {
+        const gui::NestedLoop loop(owner, nullptr, {});
+        EXPECT_FALSE(loop.Ended());
+        delete owner;
+        ended = loop.Ended();
+    }
+    EXPECT_TRUE(ended);
+}
+
+}  // namespace
