@@ -89,6 +89,7 @@ int ChannelButtonBar::Create() {
     }
     app_.CSettingINI.m_bySelectedChannel = selected;
     m_byCurrentChannel = selected;
+    m_byRequestedChannel = selected;
     return 1;
 }
 
@@ -167,9 +168,16 @@ bool ChannelButtonBar::OnPageRight() {
 int ChannelButtonBar::SwitchChannel(std::uint8_t channel, const platform::Timing& timing, std::stop_token stop) {
     const std::string product = app_.str_ProductID.Get();
     const bool multiChannelDvr = session::IsDvrFamily(product) && app_.by_MultiChannel.load() != 0;
-    if (!(multiChannelDvr || session::IsVideoServerFamily(product)) || !m_bEnabled.load() ||
-        channel == m_byCurrentChannel.load())
+    if (!(multiChannelDvr || session::IsVideoServerFamily(product)) || !m_bEnabled.load())
         return 1;
+    // The channel shown is skipped only while no switch elsewhere is pending:
+    // pictures of the old channel keep coming until the device has switched.
+    if (channel == m_byCurrentChannel.load() && channel == m_byRequestedChannel.load())
+        return 1;
+    // Noted before the request goes out, so that a press on another thread
+    // meanwhile sees it pending; a failed request leaves it noted, which at
+    // worst lets one more press of the channel shown go out.
+    m_byRequestedChannel = channel;
     session::CgiRequest request(session::CMD_SET_CHANNEL);
     const std::string cookie = app_.SessionCookie.Get();
     if (!cookie.empty())

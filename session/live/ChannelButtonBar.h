@@ -80,9 +80,11 @@ public:
     bool OnPageRight();
 
     // Asks the device for channel c (DVR with the multi-channel flag, or video
-    // server; bar enabled; c not the channel shown). 0 and message 4064 after
-    // a failed request, else 1; the buttons change only when pictures of the
-    // channel arrive.
+    // server; bar enabled). Nothing is sent when c is the channel shown and
+    // also the channel last asked for; with a switch still on its way, a
+    // press back to the channel shown must reach the device. 0 and message
+    // 4064 after a failed request, else 1; the buttons change only when
+    // pictures of the channel arrive.
     int SwitchChannel(std::uint8_t channel, const platform::Timing& timing, std::stop_token stop = {});
 
     // Pictures of channel c arrived: true when c became the channel shown
@@ -99,6 +101,7 @@ private:
 
     session::AppData& app_;
     std::atomic<std::uint8_t> m_byCurrentChannel{0};
+    std::atomic<std::uint8_t> m_byRequestedChannel{0};  // the channel last asked for
     std::atomic<bool> m_bEnabled{false};
     std::uint8_t m_byPageStart = 0;
     std::uint16_t m_wOriginX = 0;

@@ -148,19 +148,59 @@ TEST_F(ChannelButtonBarTest, TheChannelRequest) {
     platform::Timing timing;
     timing.commandTimeout = 2000ms;
     Make("R41T", true, 0);
+    EXPECT_EQ(bar().SwitchChannel(0, timing), 1);  // the channel shown: nothing sent
+    EXPECT_TRUE(device.RequestsFor("/SetChannel.cgi").empty());
     EXPECT_EQ(bar().SwitchChannel(5, timing), 1);
     auto requests = device.RequestsFor("/SetChannel.cgi");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, "/SetChannel.cgi?Cookie=5A17C0DE&CH=5");
     EXPECT_EQ(bar().CurrentChannel(), 0);  // the buttons wait for the pictures
-    EXPECT_EQ(bar().SwitchChannel(0, timing), 1);  // the channel shown: nothing sent
-    EXPECT_EQ(device.RequestsFor("/SetChannel.cgi").size(), 1u);
 
     device.AddFault("/SetChannel.cgi", devicesim::Fault::Status(500));
     EXPECT_EQ(bar().SwitchChannel(7, timing), 0);
     EXPECT_TRUE(ui.Contains("msgbox:4064"));
     EXPECT_EQ(bar().CurrentChannel(), 0);
     app.SetUiPort(nullptr);
+}
+
+// Channel 1 shown, 3 asked for, then 1 again before channel 3's pictures come:
+// the press back goes out, so the device ends on 1. Once the stream shows the
+// channel last asked for, pressing it sends nothing.
+TEST_F(ChannelButtonBarTest, APressBackToTheChannelShownWhileASwitchIsOnItsWay) {
+    devicesim::DeviceSimulator device;
+    ASSERT_TRUE(device.Start());
+    app.CSettingINI.m_strServerName = "127.0.0.1";
+    app.CSettingINI.m_wWebPort = device.Port();
+    app.SessionCookie = "5A17C0DE";
+    device.Update([](devicesim::DeviceState& state) { state.sessions["5A17C0DE"] = {}; });
+    platform::Timing timing;
+    timing.commandTimeout = 2000ms;
+    const auto switches = [&] {
+        std::string channels;
+        for (const auto& request : device.RequestsFor("/SetChannel.cgi"))
+            channels += request.Param("CH").value_or("?") + " ";
+        return channels;
+    };
+    for (const char* product : {"R41T", "R47T"}) {
+        SCOPED_TRACE(product);
+        device.ClearRequests();
+        Make(product, true, 1);
+        EXPECT_EQ(bar().SwitchChannel(2, timing), 1);
+        EXPECT_EQ(bar().SwitchChannel(1, timing), 1);
+        EXPECT_EQ(switches(), "2 1 ");
+        EXPECT_EQ(device.State().channel, 1);
+        bar().SyncCurrentChannel(2);  // channel 2's pictures, sent before the device heard the press back
+        bar().SyncCurrentChannel(1);
+        EXPECT_EQ(bar().ButtonState(product == std::string("R41T") ? 1 : 0), 0);
+        EXPECT_EQ(bar().SwitchChannel(1, timing), 1);
+        EXPECT_EQ(switches(), "2 1 ") << "shown and last asked for: nothing sent";
+        // Pictures of 2 while the device is on its way back to 1: a press of 2 still goes out.
+        EXPECT_EQ(bar().SwitchChannel(2, timing), 1);
+        EXPECT_EQ(bar().SwitchChannel(1, timing), 1);
+        bar().SyncCurrentChannel(2);
+        EXPECT_EQ(bar().SwitchChannel(2, timing), 1);
+        EXPECT_EQ(switches(), "2 1 2 1 2 ");
+    }
 }
 
 }  // namespace

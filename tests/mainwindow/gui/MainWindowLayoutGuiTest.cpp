@@ -412,6 +412,40 @@ TEST_F(MainWindowLayoutGuiTest, ChannelBarClicksAndAlarmsAskTheDeviceAndPictures
     window->DestroyWindow();
 }
 
+// Channel 1 shown; 3 pressed and its switch sent, then 1 pressed before any
+// picture of channel 3 came: the press back reaches the device, which ends on
+// 1, and so does the bar once the stream has caught up.
+TEST_F(MainWindowLayoutGuiTest, ChannelsOneThreeOnePressedQuicklyEndOnOne) {
+    devicesim::DeviceSimulator device;
+    ASSERT_TRUE(device.Start());
+    JoinMultiChannelRecorder(device);
+    app.CSettingINI.m_bySelectedChannel = 1;
+    auto window = Open(0, 0);
+    CVtxButton* one = window->Button(8411);
+    CVtxButton* three = window->Button(8413);
+    ASSERT_EQ(one->ImageIndex(), 0);
+    const auto switches = [&] {
+        std::string channels;
+        for (const auto& request : device.RequestsFor("/SetChannel.cgi"))
+            channels += request.Param("CH").value_or("?") + " ";
+        return channels;
+    };
+
+    QTest::mouseClick(three, Qt::LeftButton);
+    ASSERT_TRUE(testutil::WaitWithEvents([&] { return switches() == "3 "; }, 5000));
+    QTest::mouseClick(one, Qt::LeftButton);
+    EXPECT_TRUE(testutil::WaitWithEvents([&] { return switches() == "3 1 "; }, 5000)) << switches();
+    EXPECT_EQ(device.State().channel, 1);
+
+    // The stream: channel 3's pictures that left before the press back, then the device's channel.
+    window->Port().SyncCurrentChannel(2);
+    ASSERT_TRUE(testutil::WaitWithEvents([&] { return three->ImageIndex() == 0; }));
+    window->Port().SyncCurrentChannel(static_cast<std::uint8_t>(device.State().channel - 1));
+    EXPECT_TRUE(testutil::WaitWithEvents([&] { return one->ImageIndex() == 0; }));
+    EXPECT_EQ(three->ImageIndex(), 1);
+    window->DestroyWindow();
+}
+
 // A press whose PTZ query and switch both fail: the query's 4065 shows before
 // the switch request goes out, and the switch's 4064 after it.
 TEST_F(MainWindowLayoutGuiTest, AChannelPressWithBothRequestsFailingReportsThemInTheirOrder) {
