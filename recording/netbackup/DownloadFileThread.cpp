@@ -135,7 +135,7 @@ void DownloadFileThread::Transfer(BlockReader& reader, std::stop_token stop) {
             feed_->DataAppended(static_cast<std::uint32_t>(payload.size()));
         const std::uint32_t percent = BackupPercentage(total_, request_.sizeMb);
         status_.PostBackupStatus(BACKUP_STATUS_PROGRESS, percent);
-        progress_.SetPos(std::min<std::uint32_t>(percent, 100));
+        progress_.SetPos(percent);  // more data than asked for shows past 100; the bar stays full
         return true;
     };
     switch (ReadBlockStream(reader, append, stop)) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <thread>
 
 #include "fakes/CallLog.h"
@@ -362,6 +363,37 @@ TEST(CancelsOnDevice, DvrFirmware1043AndNewerBeforeTheEnd) {
         EXPECT_EQ(CancelsOnDevice(app, c.finished), c.cancels) << c.product << " " << c.firmware;
     }
 }
+
+// The percentage posted and drawn on the sheet's bar for the bytes that came
+// of the megabytes asked for: more data than asked for goes past 100.
+struct PercentCase {
+    std::uint64_t bytes;
+    std::int32_t sizeMb;
+    std::uint32_t percent;
+    friend std::ostream& operator<<(std::ostream& out, const PercentCase& c) {
+        return out << c.bytes << " bytes of " << c.sizeMb << " MB";
+    }
+};
+
+class BackupPercentages : public DownloadFileThreadTest, public ::testing::WithParamInterface<PercentCase> {};
+
+TEST_P(BackupPercentages, FollowTheBytesThatCame) {
+    const PercentCase c = GetParam();
+    backup.SetScript({.totalBytes = c.bytes});
+    NetworkBackupRequest request = Request();
+    request.sizeMb = c.sizeMb;
+    Download(request);
+    EXPECT_EQ(status.Calls(), (std::vector<std::string>{"status:5"}));
+    ASSERT_FALSE(status.percents.empty());
+    EXPECT_EQ(status.percents.back(), c.percent);
+    EXPECT_EQ(bar.highest, c.percent);
+    EXPECT_EQ(bar.Calls(), (std::vector<std::string>{"1:0", "2:100", "4:0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, BackupPercentages,
+                         ::testing::Values(PercentCase{1u << 20, 5, 20}, PercentCase{5u << 20, 5, 100},
+                                           PercentCase{(5u << 20) + 2048, 5, 100}, PercentCase{6u << 20, 5, 120},
+                                           PercentCase{2u << 20, 1, 200}, PercentCase{300000, 1, 28}));
 
 TEST(BackupPercentage, IsNotCutToAByte) {
     EXPECT_EQ(BackupPercentage(1 << 20, 5), 20u);
