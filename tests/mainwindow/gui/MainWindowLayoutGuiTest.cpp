@@ -24,6 +24,7 @@
 #include "session/SessionResources.h"
 #include "platform/ProgramFolder.h"
 #include "simulator/DeviceSimulator.h"
+#include "simulator/FrameEncoder.h"
 #include "support/ModalWatchers.h"
 #include "support/TempFolder.h"
 #include "support/WaitWithEvents.h"
@@ -443,6 +444,54 @@ TEST_F(MainWindowLayoutGuiTest, ChannelsOneThreeOnePressedQuicklyEndOnOne) {
     window->Port().SyncCurrentChannel(static_cast<std::uint8_t>(device.State().channel - 1));
     EXPECT_TRUE(testutil::WaitWithEvents([&] { return one->ImageIndex() == 0; }));
     EXPECT_EQ(three->ImageIndex(), 1);
+    window->DestroyWindow();
+}
+
+// A motion alarm on channel 14 with "Przełączanie na tryb video" on, the bar at
+// full size on its first page: the device is asked for 14; its pictures light
+// button 14 on the page it lies on, while the page shown stays until an arrow
+// moves it; the next window starts on that page.
+TEST_F(MainWindowLayoutGuiTest, AnAlarmSwitchOffThePageShownLightsTheChannelOnItsOwnPage) {
+    devicesim::DeviceSimulator device;
+    ASSERT_TRUE(device.Start());
+    JoinMultiChannelRecorder(device);
+    app.dw_NewHeaderFormat = 1;
+    app.CSettingINI.m_byAlarmAutoSwitchVideo = 1;
+    app.CSettingINI.m_byAlarmTriggerRecord = 0;  // the switch alone
+    auto window = Open(0, 0);
+    CVtxButton* fourteen = window->Button(8424);
+    ASSERT_NE(fourteen, nullptr);
+    EXPECT_FALSE(fourteen->isVisible());
+
+    devicesim::FrameHeaderValues motion;
+    motion.length = 100;
+    motion.motion = 0x2000;  // bit 13: channel 14
+    const auto header = devicesim::EncodeFrameHeader(motion, app.CRTPHeader.Layout());
+    std::uint32_t headerLength = 0;
+    session::ImageSlotInfo record;
+    app.CRTPHeader.Parse(header, headerLength, record);
+    ASSERT_TRUE(testutil::WaitWithEvents([&] { return device.RequestsFor("/SetChannel.cgi").size() == 1; }, 5000));
+    EXPECT_EQ(device.RequestsFor("/SetChannel.cgi")[0].Param("CH"), "14");
+
+    window->Port().SyncCurrentChannel(13);  // the stream's view channel 13 is channel 14
+    ASSERT_TRUE(testutil::WaitWithEvents([&] { return fourteen->ImageIndex() == 0; }));
+    EXPECT_EQ(app.CSettingINI.m_bySelectedChannel, 14);
+    EXPECT_FALSE(fourteen->isVisible());
+    for (std::uint16_t id = 8410; id <= 8418; ++id) {
+        EXPECT_TRUE(window->Button(id)->isVisible()) << id;
+        EXPECT_EQ(window->Button(id)->ImageIndex(), 1) << id;
+    }
+    EXPECT_TRUE(window->Button(8428)->isVisible()) << "the arrow to the page of channel 14";
+    QTest::mouseClick(window->Button(8428), Qt::LeftButton);
+    EXPECT_TRUE(fourteen->isVisible());
+    EXPECT_EQ(fourteen->ImageIndex(), 0);
+    window->DestroyWindow();
+    window.reset();
+
+    window = Open(0, 0);
+    EXPECT_TRUE(window->Button(8424)->isVisible());
+    EXPECT_EQ(window->Button(8424)->ImageIndex(), 0);
+    EXPECT_FALSE(window->Button(8410)->isVisible());
     window->DestroyWindow();
 }
 
