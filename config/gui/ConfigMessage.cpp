@@ -1,10 +1,11 @@
 #include "config/gui/ConfigMessage.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include <utility>
 
-#include "gui/OwnedMessageBox.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 
 namespace config {
@@ -19,15 +20,19 @@ ConfigMessageHook& Hook() {
 
 }  // namespace
 
-void ShowConfigMessage(QWidget* parent, const QString& text) {
+bool ShowConfigMessage(QWidget* parent, const QString& text) {
     if (Hook()) {
+        const QPointer<QWidget> owner(parent);
         Hook()(text);
-        return;
+        // The hook may end the run or the window as the box's loop would.
+        return !gui::RunEnding() && (!parent || (owner && !gui::Ended(owner)));
     }
-    gui::ExecMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    return gui::ExecBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent).has_value();
 }
 
-void ShowConfigMessage(QWidget* parent, unsigned stringId) { ShowConfigMessage(parent, session::LoadText(stringId)); }
+bool ShowConfigMessage(QWidget* parent, unsigned stringId) {
+    return ShowConfigMessage(parent, session::LoadText(stringId));
+}
 
 ConfigMessageHook SetConfigMessageHook(ConfigMessageHook hook) { return std::exchange(Hook(), std::move(hook)); }
 

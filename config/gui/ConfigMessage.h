@@ -10,8 +10,11 @@ class QWidget;
 
 namespace config {
 
-void ShowConfigMessage(QWidget* parent, const QString& text);
-void ShowConfigMessage(QWidget* parent, unsigned stringId);
+// Shows the box over `parent`. False when the parent or the run ended before
+// or inside it: the caller then goes on to nothing (no signal, no send, no
+// further box).
+bool ShowConfigMessage(QWidget* parent, const QString& text);
+bool ShowConfigMessage(QWidget* parent, unsigned stringId);
 
 // Replaces the box with the hook (none: the box again); returns the previous hook.
 using ConfigMessageHook = std::function<void(const QString&)>;

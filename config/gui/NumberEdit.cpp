@@ -79,7 +79,8 @@ void NumberEdit::OnTextEdited(const QString& typed) {
     if (const auto value = Value(); value && *value > rules_.max && !rules_.rangeOnExchange) {
         if (rules_.rangeMessage) {
             Show(rules_.fallback.value_or(rules_.max));
-            ShowConfigMessage(this, rules_.rangeMessage);
+            if (!ShowConfigMessage(this, rules_.rangeMessage))
+                return;  // the page ended inside the box: nothing follows the edit
         } else {
             Show(rules_.max);
         }
@@ -94,15 +95,15 @@ void NumberEdit::OnEditingFinished() {
     if (!value) {
         if (rules_.emptyMessage) {
             Show(loaded_.value_or(rules_.min));
-            ShowConfigMessage(this, rules_.emptyMessage);
-            emit ValueEdited();
+            if (ShowConfigMessage(this, rules_.emptyMessage))
+                emit ValueEdited();
         }
         return;
     }
     if (*value < rules_.min && !rules_.rangeOnExchange) {
         Show(rules_.rangeMessage ? rules_.lowFallback.value_or(rules_.fallback.value_or(rules_.min)) : rules_.min);
-        if (rules_.rangeMessage)
-            ShowConfigMessage(this, rules_.rangeMessage);
+        if (rules_.rangeMessage && !ShowConfigMessage(this, rules_.rangeMessage))
+            return;
         emit ValueEdited();
     }
 }

@@ -43,7 +43,8 @@ public:
     bool Changed() const { return edited_ && Value() != loaded_; }
     // The field as the framework's data exchange reads it: one that holds no
     // integer (or, with rangeOnExchange, one outside the range) takes the
-    // focus and shows the framework's prompt, and gives nothing.
+    // focus and shows the framework's prompt, and gives nothing. A caller
+    // asks gui::Ended after nothing, as the page may have ended in the prompt.
     std::optional<std::int64_t> Exchange();
 
 signals:
