@@ -172,8 +172,9 @@ void AccountPropertyPage::AddAccount() {
 }
 
 void AccountPropertyPage::EditAccount() {
-    if (values_.accounts.empty())
-        ShowConfigMessage(this, 4046);
+    // The message goes on to the selection unless the page ended inside it.
+    if (values_.accounts.empty() && !ShowConfigMessage(this, 4046))
+        return;
     const int row = SelectedRow();
     if (row < 0) {
         ShowConfigMessage(this, 4087);
@@ -206,8 +207,8 @@ void AccountPropertyPage::SaveAccount() {
 }
 
 void AccountPropertyPage::DeleteAccount() {
-    if (values_.accounts.empty())
-        ShowConfigMessage(this, 4045);
+    if (values_.accounts.empty() && !ShowConfigMessage(this, 4045))
+        return;
     const int row = SelectedRow();
     if (row < 0) {
         ShowConfigMessage(this, 4086);

@@ -11,6 +11,7 @@
 #include "config/gui/OnlineUserPageTemplate.h"
 #include "config/pages/OnlineUsers.h"
 #include "gui/DeviceCommand.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 #include "session/AppData.h"
 #include "session/net/OptionBlocks.h"
@@ -71,10 +72,13 @@ void COnlineUserPage::Refresh() {
             return answer;
         },
         [this](Answer answer) {
+            // An answer that comes after the page ended is dropped.
+            if (gui::Ended(this))
+                return;
             if (answer.ok)
                 ShowRows(answer.block);
-            else
-                ShowConfigMessage(this, 4029);  // the rows stay as they were
+            else if (!ShowConfigMessage(this, 4029))  // the rows stay as they were
+                return;
             emit Refreshed();
         });
     if (!posted)

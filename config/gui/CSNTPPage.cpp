@@ -17,6 +17,7 @@
 #include "config/gui/SntpPageTemplate.h"
 #include "config/pages/TimeZoneTable.h"
 #include "gui/DeviceCommand.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 #include "session/AppData.h"
 #include "session/net/CgiCommandTable.h"
@@ -167,8 +168,10 @@ void CSNTPPage::Synchronise() {
             return sent;
         },
         [this, synced](bool sent) {
-            if (!sent)
-                ShowConfigMessage(this, 4064);
+            // An answer that comes after the page ended, or an end inside
+            // the message, leaves the page's values as they are.
+            if (gui::Ended(this) || (!sent && !ShowConfigMessage(this, 4064)))
+                return;
             // What was synchronised counts as loaded, stored or not: Apply sends
             // block 8 only for later edits, and those against these values.
             const auto rebase = [](auto& value, const auto& to) {

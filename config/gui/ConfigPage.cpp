@@ -1,6 +1,7 @@
 #include "config/gui/ConfigPage.h"
 
 #include "config/gui/ConfigMessage.h"
+#include "gui/NestedLoop.h"
 
 namespace config {
 
@@ -46,7 +47,8 @@ bool ConfigPage::ConfirmLeave() {
         ShowConfigMessage(this, refusal);
         return false;
     }
-    return ExchangeOnLeave();
+    // A page that ended inside the exchange's prompt is not left either.
+    return ExchangeOnLeave() && !gui::Ended(this);
 }
 
 void ConfigPage::showEvent(QShowEvent* event) {

@@ -41,7 +41,9 @@ public:
     // The template the page was built from; null for a page laid out otherwise.
     const gui::DialogTemplate* Template() const { return template_; }
 
-    // Asked before the sheet leaves the page: a refusal shows its message and keeps the page.
+    // Asked before the sheet leaves the page: a refusal shows its message and
+    // keeps the page. False too when the page ended inside a message: the
+    // caller then finds its sheet ended (gui::Ended) and goes on to nothing.
     bool ConfirmLeave();
 
     // Apply, on the GUI thread, for a filled page only: the values the sheet

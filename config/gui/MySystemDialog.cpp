@@ -113,7 +113,7 @@ SheetPageValues MySystemDialog::CollectValues() const {
 }
 
 void MySystemDialog::OnClickApply() {
-    if (applying_ || ended_)
+    if (applying_ || ended_ || gui::Ended(this))
         return;
     const ConfigWorkingSet& set = context_->set;
     if (PppoeWithoutDdns(CollectValues(), static_cast<std::uint8_t>(set.Number(1, "by_NetworkType")),
@@ -126,7 +126,11 @@ void MySystemDialog::OnClickApply() {
         ConfigPage* page = GetPage(i);
         if (!page->Contributes())
             continue;
+        // A page's data exchange may prompt; an end inside the prompt ends
+        // Apply there, before anything is sent.
         page->PullControls();
+        if (gui::Ended(this))
+            return;
         page->AddSendRoutines(routines);
     }
     const ConfigPage* toolBox = PageFor(SheetPageId::ToolBox);
@@ -159,7 +163,7 @@ void MySystemDialog::OnClickApply() {
 
 void MySystemDialog::FinishApply(const ApplyOutcome& outcome) {
     applying_ = false;
-    if (ended_ || outcome.stopped)
+    if (ended_ || outcome.stopped || gui::Ended(this))
         return;
     setEnabled(true);
     emit ApplyFinished(outcome);

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "config/gui/ConfigMessage.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 
 namespace config {
@@ -43,8 +44,12 @@ void RowTablePage::SetColumnWidths(std::initializer_list<int> widths) {
 
 bool RowTablePage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == table_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-        !table_->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        !table_->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         OnDoubleClick();
+        // The page ended inside its message or editor: the click goes no further.
+        if (gui::Ended(this))
+            return true;
+    }
     return ConfigPage::eventFilter(watched, event);
 }
 
@@ -72,7 +77,7 @@ void RowTablePage::EditSelectedRow() {
         ShowConfigMessage(this, NoSelectionMessage());
         return;
     }
-    if (EditRow(row))
+    if (EditRow(row) && !gui::Ended(this))
         RefreshRows();
 }
 

@@ -16,6 +16,7 @@
 #include "config/sheet/SheetProgress.h"
 #include "gui/DialogUnits.h"
 #include "gui/FontStandIns.h"
+#include "gui/NestedLoop.h"
 #include "session/AppData.h"
 
 namespace config {
@@ -251,7 +252,8 @@ bool CTreePropSheet::SetActivePage(int index) {
     }
     // A page without a tree item is still reachable this way.
     const bool shown = ActivatePage(index);
-    UpdateCaption();
+    if (!gui::Ended(this))
+        UpdateCaption();
     return shown;
 }
 
@@ -264,7 +266,12 @@ void CTreePropSheet::OnSelectionChanged(QTreeWidgetItem* current, QTreeWidgetIte
     if (selectionBusy_)
         return;
     selectionBusy_ = true;
-    if (current && !ShowItemPage(current) && previous)
+    const bool shown = !current || ShowItemPage(current);
+    // A page's message may end the sheet: an ended sheet is left as it stands
+    // (and its tree answers no more).
+    if (gui::Ended(this))
+        return;
+    if (!shown && previous)
         tree_->setCurrentItem(previous);  // the page refused to be left: the tree keeps its item
     tree_->setFocus();
     selectionBusy_ = false;
@@ -294,10 +301,13 @@ bool CTreePropSheet::ActivatePage(int index) {
         return true;
     if (!KillActiveCurrentPage())
         return false;
+    // Showing the page fills it, and filling may show a message.
     stack_->setCurrentWidget(GetPage(index));
+    if (gui::Ended(this))
+        return false;
     active_ = index;
     GetPage(index)->EnsureFilled();
-    return true;
+    return !gui::Ended(this);
 }
 
 void CTreePropSheet::UpdateCaption() {
