@@ -63,6 +63,12 @@ struct LoopRegistry {
         return Within(loop.owner_.data(), window) || Within(loop.window_.data(), window);
     }
 
+    // The loop is the exec() of a window `window` lies in (not its own).
+    static bool OfAWindowItLiesIn(const NestedLoop& loop, const QWidget* window) {
+        const QWidget* dialog = loop.window_.data();
+        return dialog && dialog != window && Within(window, dialog);
+    }
+
     static void Stop(NestedLoop& loop) {
         if (loop.stopped_)
             return;
@@ -178,9 +184,17 @@ void EndWindow(QWidget* window, AfterEnd after) {
         delete guarded.data();
         return;
     }
-    // Once the lowest loop it owns has unwound; owning none, once the
-    // innermost one has (the code below it may be the window's own).
-    std::size_t depth = loops.size() - 1;
+    // Once the lowest loop it owns has unwound. Owning none: once the
+    // innermost one has (the code below it may be the window's own), leaving
+    // out the loops of the windows it lies in (the main window's own exec):
+    // they began before it and run none of its code, so a window ended while
+    // only those run goes once the frame running now returns.
+    std::size_t depth = loops.size();
+    for (std::size_t i = loops.size(); i-- > 0;)
+        if (!LoopRegistry::OfAWindowItLiesIn(*loops[i], guarded)) {
+            depth = i;
+            break;
+        }
     for (std::size_t i = 0; i < loops.size(); ++i)
         if (LoopRegistry::Under(*loops[i], guarded)) {
             depth = i;
@@ -188,6 +202,7 @@ void EndWindow(QWidget* window, AfterEnd after) {
         }
     window->hide();
     LoopRegistry::Pending().push_back({guarded, depth});
+    LoopRegistry::DeleteUnwound();
 }
 
 void EndRun() {

@@ -73,7 +73,8 @@ enum class AfterEnd { Keep, Delete };
 // it is a dialog being run) from the top down. With Delete it is deleted at
 // once when none of those runs and no loop is on the stack at all, else once
 // they, and the innermost loop running now, have unwound (by deleteLater, so
-// the frame that ran the last of them returns first).
+// the frame that ran the last of them returns first); the loops of the
+// windows it lies in (the main window's own) hold nothing back.
 void EndWindow(QWidget* window, AfterEnd after);
 
 // The run ends from outside its windows (a signal): marks it ending, ends the

@@ -756,7 +756,8 @@ TEST_P(DiscScanRoadTest, AnEndDuringTheDiscPreparationCancelsTheBackup) {
         page->OnButtonStart();
         ticker.stop();
         scanAborted = engine->Contains("scan aborted");
-        pageGone = page.isNull();
+        // Deleted once the frame that ran the page's wait has returned.
+        pageGone = testutil::WaitWithEvents([&] { return page.isNull(); }, kPatienceMs);
         folderSetting = data.CSettingINI.m_strNetworkFileDirectory.Get();
     });
     EXPECT_EQ(end, StartupEnd::MainWindowClosed);

@@ -97,6 +97,28 @@ TEST(NestedLoopTest, ALoopOfAnotherWindowGoesOnAndTheEndedWindowWaitsForIt) {
     delete mainWindow;
 }
 
+// The main window's own exec runs for the whole run; a window lying in it
+// (the sheet) that ends while no other loop runs goes as soon as the frame
+// that ended it has returned, not with the main window.
+TEST(NestedLoopTest, AWindowEndedWhileOnlyTheLoopOfAWindowItLiesInRunsGoesOnceTheEndingFrameReturns) {
+    QDialog mainWindow;
+    QPointer<QWidget> sheet = new QWidget(&mainWindow, Qt::Window);
+    sheet->show();
+    bool whileEnding = false;
+    bool afterTheFrame = false;
+    Soon([&] {
+        gui::EndWindow(sheet, gui::AfterEnd::Delete);
+        whileEnding = !sheet.isNull();
+        Soon([&] {
+            afterTheFrame = sheet.isNull();
+            mainWindow.accept();
+        });
+    });
+    EXPECT_EQ(gui::ExecDialog(mainWindow, nullptr), QDialog::Accepted);
+    EXPECT_TRUE(whileEnding) << "the frame that ended it may be its own code";
+    EXPECT_TRUE(afterTheFrame) << "held back by the main window's own loop";
+}
+
 TEST(NestedLoopTest, ADialogWithoutAParentEndsWithTheWindowThatRanItAndSoDoesItsBox) {
     std::vector<std::string> log;
     QWidget mainWindow;
