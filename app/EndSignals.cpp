@@ -105,7 +105,7 @@ EndSignalWatch::EndSignalWatch(const EndSignals& endSignals) {
         // The sheet first, then every running loop from the top down.
         gui::EndRun();
         CloseTopWindow();
-        closer_.start();  // on until the run ends: every window that opens meanwhile closes too
+        closer_.start();  // on until the run ends: a modal window shown outside the guard closes too
     });
 }
 

@@ -40,12 +40,12 @@ private:
 };
 
 // On the GUI thread, while the application object lives: once a signal came,
-// closes the configuration sheet, then the top window (a dialog by its
-// reject(), its end without a choice, which Esc and the close button reach
-// where the dialog lets them), then the next, until the run has ended. A
+// ends the run through the nested-loop guard (gui::EndRun: the configuration
+// sheet, then every running loop from the top down, a dialog by its reject(),
+// its end without a choice), so what waited in them goes on to nothing and no
+// loop starts after it. Then, until the run has ended, the top modal window
+// is closed too, the same way: a window shown modally outside the guard. A
 // dialog that refuses to end that way is ended with done() after kPatience.
-// From the signal on, the run is marked as ending (gui::RunEnding), so what
-// waited in a window that closes before its owner goes on to nothing.
 class EndSignalWatch {
 public:
     explicit EndSignalWatch(const EndSignals& endSignals);

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "config/gui/UpgradeFWDlg.h"
+#include "gui/NestedLoop.h"
 #include "platform/ProgramFolder.h"
 #include "recording/Recorders.h"
 #include "recording/backup/CdBackupWriter.h"
@@ -47,7 +48,8 @@ class MessageBoxes : public UiPort {
 public:
     void ShowMessageBox(unsigned stringId) override { ShowMessageText(std::string(res::LoadString(stringId))); }
     void ShowMessageText(const std::string& text) override {
-        QMessageBox::warning(nullptr, QStringLiteral("quenlo"), QString::fromStdString(text));
+        gui::ExecBox(QMessageBox::Warning, QStringLiteral("quenlo"), QString::fromStdString(text), QMessageBox::Ok,
+                     nullptr);
     }
 };
 
@@ -81,12 +83,14 @@ int RunLoginDialog(AppData& app, const platform::Timing& timing) {
     LoginDialog dialog(app);
     dialog.SetTiming(timing);
     dialog.SetUpgradeDialog([](LoginDialog& login) {
-        // Without a parent window, as the login dialog's own tools.
+        // Without a parent window, as the login dialog's own tools; its loop is the login dialog's.
         config::CUpgradeFWDlg upgrade(login.App(), login.Timing());
-        upgrade.exec();
+        gui::ExecDialog(upgrade, &login);
     });
     dialog.PrefillFromSettings();
-    return dialog.exec();
+    // A login that succeeded while a loop nested in the dialog stood leaves
+    // its result behind; a run that ended meanwhile takes no login from it.
+    return gui::ExecDialog(dialog, nullptr).value_or(LoginDialog::kCancelled);
 }
 
 bool OpensMainWindow(std::uint16_t loginResult) {
@@ -166,6 +170,10 @@ StartupEnd CTavrinApp::InitInstance() {
     do {
         const int result = options_.runLoginDialog ? options_.runLoginDialog(*app_)
                                                    : RunLoginDialog(*app_, options_.timing);
+        // An end signal while the login stood: no session, no main window,
+        // nothing more to the device and no settings saved.
+        if (gui::RunEnding())
+            return StartupEnd::RunEnded;
         if (result != LoginDialog::kLoggedIn)
             return StartupEnd::LoginCancelled;
     } while (app_->w_LoginResult.load() == kLoginNotLoggedIn);
@@ -185,14 +193,15 @@ StartupEnd CTavrinApp::InitInstance() {
     config::SetRecordingPageMaker(&recordingPages);
     {
         CTavrinDlg window(*app_, *resources_, options_.timing);
-        window.SetRecordSearchDialog([this](CTavrinDlg&) {
+        window.SetRecordSearchDialog([this](CTavrinDlg& owner) {
+            // Without a parent; the main window's end closes it all the same.
             recording::PlaybackSearchDialog search(*app_, options_.timing);
-            search.exec();
+            gui::ExecDialog(search, &owner);
             return true;
         });
         if (options_.mainWindowCreated)
             options_.mainWindowCreated(window);
-        window.exec();
+        gui::ExecDialog(window, nullptr);
         sheetPort.CloseSheet();
     }
     config::SetRecordingPageMaker(nullptr);

@@ -31,6 +31,7 @@ enum class StartupEnd {
     NoControlFile,      // CtrlFile.ini unreadable (message 4094 shown)
     NoBuffers,          // a picture buffer could not be allocated
     LoginCancelled,     // the login dialog ended without a login
+    RunEnded,           // an end signal came before the main window opened
     NoProcessResources, // a process event or thread could not be made
     NoLoginResources,   // a session event or thread could not be made
     NoMainWindow,       // a login result that opens no main window

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-#include "gui/OwnedMessageBox.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 
 namespace session {
@@ -170,7 +170,7 @@ bool CAddressBookDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CAddressBookDialog::ShowMessageText(const QString& text) {
-    gui::ExecMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    gui::ExecBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
 }
 
 void CAddressBookDialog::ShowMessage(unsigned id) {

@@ -17,7 +17,7 @@
 
 #include "session/gui/ConfirmAuthorityDialog.h"
 #include "gui/DataExchangePrompts.h"
-#include "gui/OwnedMessageBox.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 
 namespace session {
@@ -159,11 +159,11 @@ DeviceSearchDialog::DeviceSearchDialog(QWidget* parent, DeviceSearchOptions opti
     m_timer->setInterval(static_cast<int>(m_options.timing.searchAnimationPeriod.count()));
 
     m_showMessage = [this](const QString& text) {
-        gui::ExecMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, this);
+        gui::ExecBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, this);
     };
     m_askCredentials = [this]() -> std::optional<SearchCredentials> {
         ConfirmAuthorityDialog confirm(this);
-        if (confirm.exec() != QDialog::Accepted)
+        if (gui::ExecDialog(confirm) != QDialog::Accepted)
             return std::nullopt;
         return SearchCredentials{confirm.UserName(), confirm.Password()};
     };
@@ -257,7 +257,8 @@ void DeviceSearchDialog::OnNetworkChange(NetworkChange kind) {
     if (const unsigned message = m_form.CheckTarget())
         return ShowMessageId(message);
     const std::optional<SearchCredentials> credentials = m_askCredentials();
-    if (!credentials)
+    // Cancelled, or the run or this dialog ended while they were asked: nothing goes out.
+    if (!credentials || gui::Ended(this))
         return;
     if (const unsigned message = m_form.AcceptCredentials(kind, credentials->userName, credentials->password))
         return ShowMessageId(message);
@@ -369,7 +370,9 @@ void DeviceSearchDialog::done(int result) {
 
 DeviceSearchChoice RunDeviceSearch(QWidget* parent, const DeviceSearchOptions& options) {
     DeviceSearchDialog dialog(parent, options);
-    dialog.exec();
+    // An end inside it chooses nothing, whatever was selected.
+    if (!gui::ExecDialog(dialog))
+        return {};
     return dialog.Choice();
 }
 

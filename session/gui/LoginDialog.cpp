@@ -22,7 +22,7 @@
 #include "session/gui/CopyProgramDialog.h"
 #include "session/gui/DeviceSearchDialog.h"
 #include "gui/DlgGetPath.h"
-#include "gui/OwnedMessageBox.h"
+#include "gui/NestedLoop.h"
 #include "gui/SkinPicture.h"
 #include "gui/StringText.h"
 #include "gui/VtxButton.h"
@@ -253,7 +253,7 @@ void LoginDialog::ShowMessageId(unsigned id) {
 }
 
 void LoginDialog::ShowMessageText(const QString& text) {
-    gui::ExecMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, this);
+    gui::ExecBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, this);
 }
 
 void LoginDialog::StopThreads() {
@@ -450,7 +450,7 @@ void LoginDialog::SetPortText(int port) {
 
 std::optional<IPRecord> LoginDialog::RunAddressBook() {
     CAddressBookDialog dialog(AddressBook::DefaultPath(), this);
-    if (dialog.exec() != CAddressBookDialog::kChosen)
+    if (gui::ExecDialog(dialog) != CAddressBookDialog::kChosen)
         return std::nullopt;
     return dialog.Chosen();
 }
@@ -496,14 +496,14 @@ void LoginDialog::OnPlaybackButton() {
 std::optional<std::filesystem::path> LoginDialog::ChooseCopyDestination() {
     CDlgGetPath dialog(this);
     dialog.SetPath(platform::HomeFolder().string() + "/");
-    if (dialog.exec() != QDialog::Accepted)
+    if (gui::ExecDialog(dialog) != QDialog::Accepted)
         return std::nullopt;
     return std::filesystem::path(dialog.GetPath());
 }
 
 void LoginDialog::RunCopyProgram(const std::filesystem::path& source, const std::filesystem::path& destination) {
     CopyProgramDialog dialog(this, source, destination, m_app.CSettingINI, m_timing);
-    dialog.exec();
+    gui::ExecDialog(dialog);
 }
 
 void LoginDialog::OnCopyProgramButton() {
@@ -516,9 +516,10 @@ void LoginDialog::OnCopyProgramButton() {
 }
 
 int LoginDialog::RunConnectingPopup() {
+    // Without a parent; its loop is this dialog's all the same, so an end reaches it.
     ConnectingPopup popup(nullptr, this);
     popup.SetText("Connect " + m_editServer->text());
-    return popup.exec();
+    return gui::ExecDialog(popup, this).value_or(ConnectingPopup::kDismissed);
 }
 
 void LoginDialog::RunUpgradeDialog() {
@@ -549,7 +550,8 @@ int RunLoginDialog(AppData& app) {
     do {
         LoginDialog dialog(app);
         dialog.PrefillFromSettings();
-        result = dialog.exec();
+        // A run that ends while it stands has no login, whatever the device answered.
+        result = gui::ExecDialog(dialog, nullptr).value_or(LoginDialog::kCancelled);
     } while (result == LoginDialog::kLoggedIn && app.w_LoginResult.load() == kLoginNotLoggedIn);
     return result;
 }
