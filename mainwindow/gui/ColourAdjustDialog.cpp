@@ -8,11 +8,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QSlider>
 
 #include "gui/DeviceCommand.h"
-#include "gui/OwnedMessageBox.h"
+#include "gui/NestedLoop.h"
 #include "gui/SkinPicture.h"
 #include "gui/StringText.h"
 #include "gui/TemplateBuilder.h"
@@ -214,24 +215,26 @@ void ColourAdjustDialog::OnOK() {
         [this](int sent) {
             applying_ = false;
             setEnabled(true);
-            if (sent != 1)
-                ShowMessage(kColourCommandFailedMessage);
+            if (sent != 1 && !ShowMessage(kColourCommandFailedMessage))
+                return;
             emit applyFinished(sent == 1);
         });
     if (!posted) {
         applying_ = false;
         setEnabled(true);
-        ShowMessage(kColourCommandFailedMessage);
+        if (!ShowMessage(kColourCommandFailedMessage))
+            return;
         emit applyFinished(false);
     }
 }
 
-void ColourAdjustDialog::ShowMessage(unsigned stringId) {
+bool ColourAdjustDialog::ShowMessage(unsigned stringId) {
     const QString text = session::LoadText(stringId);
-    if (showMessage_)
-        showMessage_(text);
-    else
-        gui::ExecMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
+    if (!showMessage_)
+        return gui::ExecBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this).has_value();
+    const QPointer<ColourAdjustDialog> self(this);
+    showMessage_(text);
+    return !gui::Ended(self);
 }
 
 // Enter sends, Esc ends without a request; nothing else of the keyboard ends it.

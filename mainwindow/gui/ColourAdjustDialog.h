@@ -82,7 +82,8 @@ private:
     void OnSliderMoved(std::size_t row, int value);
     void OnTextEdited(std::size_t row);
     int& ShownValue(std::size_t row);
-    void ShowMessage(unsigned stringId);
+    // False when this dialog or the run ended while the box stood.
+    bool ShowMessage(unsigned stringId);
 
     session::AppData& app_;
     const platform::Timing timing_;

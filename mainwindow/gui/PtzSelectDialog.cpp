@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gui/DataExchangePrompts.h"
-#include "gui/OwnedMessageBox.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 #include "mainwindow/control/PtzSelection.h"
 #include "session/DeviceFamily.h"
@@ -70,8 +70,8 @@ void PtzSelectDialog::OnOK() {
         const QString prompt = QString::fromLatin1(gui::kIntegerPromptText);
         if (m_showMessage)
             m_showMessage(prompt);
-        else
-            gui::ExecMessageBox(QMessageBox::Warning, windowTitle(), prompt, QMessageBox::Ok, this);
+        else if (!gui::ExecBox(QMessageBox::Warning, windowTitle(), prompt, QMessageBox::Ok, this))
+            return;  // this dialog ended with its owner or the run
         m_edit->setFocus();
         m_edit->selectAll();
         return;

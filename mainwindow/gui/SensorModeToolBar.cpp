@@ -6,7 +6,7 @@
 #include <QPainterPath>
 
 #include "gui/DeviceCommand.h"
-#include "gui/OwnedMessageBox.h"
+#include "gui/NestedLoop.h"
 #include "gui/SkinPicture.h"
 #include "gui/StringText.h"
 #include "gui/VtxButton.h"
@@ -90,8 +90,8 @@ void SensorModeToolBar::OnButton(const SensorButtonRow& row) {
             const QString text = session::LoadText(kSensorCommandFailedMessage);
             if (showMessage_)
                 showMessage_(text);
-            else
-                gui::ExecMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
+            else if (!gui::ExecBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this))
+                return;  // the bar's window or the run ended while the box stood
         }
         emit requestFinished(sent == 1);
     };

@@ -23,7 +23,6 @@
 #include "gui/ConfigSheetPort.h"
 #include "gui/DeviceCommand.h"
 #include "gui/FontStandIns.h"
-#include "gui/OwnedMessageBox.h"
 #include "gui/NestedLoop.h"
 #include "gui/SkinPicture.h"
 #include "gui/StringText.h"
@@ -233,13 +232,12 @@ void CTavrinDlg::OnInitDialog() {
 }
 
 void CTavrinDlg::FinishInitDialog(const mainwindow::StartOutcome& outcome) {
-    if (m_closed)
+    if (gui::Ended(this))
         return;
     if (outcome.failureMessage != 0) {
-        // Without the device's facts the window cannot run: the orderly close.
-        const QPointer<CTavrinDlg> self(this);
-        ShowMessageBox(outcome.failureMessage);
-        if (!self)
+        // Without the device's facts the window cannot run: the orderly close
+        // (an end that came while the box stood closes the window itself).
+        if (!TellOperator(outcome.failureMessage))
             return;
         emit startFinished(false);
         DestroyWindow();
@@ -558,7 +556,7 @@ void CTavrinDlg::OnChannelButton(std::uint8_t channel) {
         this, m_app.h_DeviceCommandWorker,
         [&app, timing](std::stop_token stop) { return mainwindow::QueryChannelPtzDevices(app, timing, stop); },
         [this, &app, timing, channel, press](mainwindow::ControlOutcome query) {
-            if (m_closed || press != m_channelPresses)
+            if (gui::Ended(this) || press != m_channelPresses)
                 return;
             if (query.messageId != 0 && !TellOperator(query.messageId))
                 return;
@@ -703,13 +701,11 @@ bool CTavrinDlg::TellOperator(unsigned stringId) { return TellOperatorText(std::
 
 bool CTavrinDlg::TellOperatorText(const std::string& text) {
     const QString message = QString::fromStdString(text);
+    if (!m_showMessage)
+        return gui::ExecBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this).has_value();
     const QPointer<CTavrinDlg> self(this);
-    if (m_showMessage) {
-        m_showMessage(message);
-    } else {
-        gui::ExecMessageBox(QMessageBox::Warning, windowTitle(), message, QMessageBox::Ok, this);
-    }
-    return self && !self->m_closed && !gui::RunEnding();
+    m_showMessage(message);
+    return !gui::Ended(self);
 }
 
 // ---- Layout and skins ---------------------------------------------------------
@@ -1055,16 +1051,23 @@ void CTavrinDlg::RunPtzSelectDialog() {
     const QPointer<PtzSelectDialog> dialog =
         new PtzSelectDialog(master, list.GetCurrentOrdinal(), m_app.fl_DpiScale.load(), this);
     const QPointer<CTavrinDlg> self(this);
-    const int result = m_runPtzDialog ? m_runPtzDialog(*dialog) : dialog->exec();
+    std::optional<int> result;
+    if (m_runPtzDialog) {
+        result = m_runPtzDialog(*dialog);
+        if (gui::Ended(self))
+            result.reset();
+    } else {
+        result = gui::ExecDialog(*dialog, this);
+    }
     const int number = dialog ? dialog->m_nPtzNumber : 0;
     delete dialog.data();
-    // The dialog's loop let the run end: a signal rejects the dialog before it
-    // closes this window, and that end is no Cancel to tell the recorder.
-    if (!self || m_closed || gui::RunEnding())
+    // The dialog's loop let the run or this window end: that end is no Cancel
+    // to tell the recorder, and nothing is sent.
+    if (!result)
         return;
     AppData& app = m_app;
     const platform::Timing timing = m_timing;
-    if (result == mainwindow::kPtzSelectCancel) {
+    if (*result == mainwindow::kPtzSelectCancel) {
         m_btnPanel[mainwindow::kPanelPtzControl]->SetImageState(list.IsCurrentMaster() ? 0 : 1);
         if (IsDvrFamily(m_app.str_ProductID.Get()))
             RunPanelRequest(
@@ -1073,10 +1076,12 @@ void CTavrinDlg::RunPtzSelectDialog() {
     }
     gui::RunDeviceCommand(
         this, m_app.h_DeviceCommandWorker,
-        [&app, timing, result, number](std::stop_token stop) {
-            return mainwindow::SendPtzSelection(app, result, number, timing, stop);
+        [&app, timing, selected = *result, number](std::stop_token stop) {
+            return mainwindow::SendPtzSelection(app, selected, number, timing, stop);
         },
-        [this, result](mainwindow::PtzSelectionOutcome selection) { ApplyPtzSelection(result, selection); });
+        [this, selected = *result](mainwindow::PtzSelectionOutcome selection) {
+            ApplyPtzSelection(selected, selection);
+        });
 }
 
 // After the device took the selection: the key's tooltip and picture, then
