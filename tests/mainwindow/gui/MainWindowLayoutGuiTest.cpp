@@ -537,6 +537,10 @@ TEST_F(MainWindowLayoutGuiTest, AWindowClosedOrGoneWhileAChannelPresssBoxStandsS
             }
             if (window->isVisible()) {
                 window->Port().RequestClose();
+                // The close stopped the worker; the run's next window starts it
+                // again (a re-login's does), so only the closed window's own end
+                // keeps the press's switch from going out on it.
+                app.h_DeviceCommandWorker.Restart();
                 return false;
             }
             box.button(QMessageBox::Ok)->click();
