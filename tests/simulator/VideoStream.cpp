@@ -228,6 +228,10 @@ void VideoStream::Shared::Serve(DeviceSimulator& device, const Request& request,
                 header.sensorMode = sensor;
             if (retr)
                 header.retr = static_cast<std::uint8_t>(*retr);
+            // Half-width pictures carry their size code, so the blank picture a
+            // video loss makes on the client keeps the size of the pictures.
+            if (reduced && !header.sizeCode)
+                header.sizeCode = 1;
             if (alarms) {
                 const auto since = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - began);
                 const auto now = EventAt(*alarms, since);

@@ -63,11 +63,16 @@ protected:
         if (m.dw_KernelMessageCode == session::Show_Image_Message) {
             const std::uint16_t width = app.w_ImageWidth.load(), height = app.w_ImageHeight.load();
             const std::uint8_t* bits = app.lp_CurrentImage.load();
+            // A video loss shows a blank picture; the others are the device's own.
+            const bool lost = app.dw_VideoLoss.load() != 0;
             std::vector<std::uint8_t> pixels(bits, bits + platform::BgrPictureBytes(width, height));
-            testpictures::ExpectQuadrants(pixels.data(), width, height);
+            if (!lost)
+                testpictures::ExpectQuadrants(pixels.data(), width, height);
             {
                 std::lock_guard lock(mutex_);
                 widths_.push_back(width);
+                if (lost)
+                    ++lostShown_;
             }
             changed_.notify_all();
             app.h_FinishShowImageJobEvent.Set();
@@ -78,6 +83,16 @@ protected:
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, timeout, [&] { return widths_.size() >= count; });
         return widths_;
+    }
+    // Waits for a picture shown after the first blank picture of a video loss.
+    bool WaitShownAfterVideoLoss(platform::Millis timeout = 5000ms) {
+        std::unique_lock lock(mutex_);
+        std::size_t shownAtLoss = 0;
+        return changed_.wait_for(lock, timeout, [&] {
+            if (lostShown_ > 0 && shownAtLoss == 0)
+                shownAtLoss = widths_.size();
+            return shownAtLoss > 0 && widths_.size() > shownAtLoss;
+        });
     }
 
     devicesim::DeviceSimulator device;
@@ -92,6 +107,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::uint16_t> widths_;
+    std::size_t lostShown_ = 0;
 };
 
 // A picture whose header the decoder refuses is dropped, and the pictures
@@ -152,6 +168,23 @@ TEST_F(LiveVideoTest, EachPictureSizeOfTheFormatRulesReachesTheWindowsPort) {
     for (const auto& [width, height] : sizes)
         EXPECT_TRUE(WaitForCall(ui, "framesize:" + std::to_string(width) + "x" + std::to_string(height)))
             << width << "x" << height;
+}
+
+// A video loss at reduced resolution: the header's size code says half width,
+// so the blank picture is as wide as the pictures before and after it and
+// the window keeps the layout of its picture size.
+TEST_F(LiveVideoTest, AVideoLossAtReducedResolutionKeepsThePictureSize) {
+    app.SetUiPort(&ui);
+    device.Update([](devicesim::DeviceState& s) { s.resolution = 1; });
+    stream.SetPictures({testpictures::QuadrantJpeg(640, 228)});
+    stream.SetReducedPictures({testpictures::QuadrantJpeg(320, 228)});
+    stream.SetFrameRate(100);
+    // Motion, an alarm input, then video loss from 200 ms to 250 ms.
+    stream.SetAlarmSchedule({0ms, 100ms, 50ms});
+    StartPipeline();
+    ASSERT_TRUE(WaitShownAfterVideoLoss());
+    EXPECT_TRUE(ui.Contains("framesize:320x228"));
+    EXPECT_FALSE(ui.Contains("framesize:640x228"));
 }
 
 // The stream shows the channel /SetChannel.cgi asked for a few frames later;
