@@ -75,7 +75,7 @@ void SetNetwork(DeviceProfile& profile) {
     Bytes& dns = Block(profile, 3);
     PutAddress(dns, 4, {192, 168, 1, 1});
     Bytes& smtp = Block(profile, 4);
-    smtp[4] = 1;  // the mail server asks for a login
+    smtp[4] = 2;  // the mail server asks for a user name and password
     PutText(smtp, 8, 64, "mail.example.com");
     PutText(smtp, 72, 16, "dvr@example.com");
     PutText(smtp, 136, 48, "security@example.com");

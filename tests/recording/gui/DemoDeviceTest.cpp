@@ -1,18 +1,22 @@
 // The device of the --demo run, offscreen in the configuration sheet with its
-// recording pages: every page of the family is there and enabled, and no page
-// shows a filler text or number; its disks hold recordings a search lists.
+// recording pages: every page of the family is there and enabled, no page
+// shows a filler text or number or a choice with none of its buttons checked;
+// its disks hold recordings a search lists.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "config/gui/SheetRun.h"
 #include "config/sheet/SheetPageSet.h"
@@ -104,6 +108,12 @@ TEST(DemoDevice, EveryPageIsThereEnabledAndReadsAsARealDevice) {
         EXPECT_GT(enabledInputs, 0) << name << ": nothing to change";
         for (const QString& text : ShownTexts(*page))
             EXPECT_FALSE(LooksLikeFiller(text)) << name << ": \"" << text.toStdString() << "\"";
+        // A choice the device holds shows as one of its buttons checked.
+        const auto radios = page->findChildren<QRadioButton*>();
+        if (std::any_of(radios.begin(), radios.end(), [](auto* r) { return r->isVisible(); })) {
+            EXPECT_TRUE(std::any_of(radios.begin(), radios.end(), [](auto* r) { return r->isChecked(); }))
+                << name << ": no choice checked";
+        }
     }
 }
 
