@@ -1,15 +1,18 @@
 #pragma once
 // A control keeps its template rectangle; where the stand-in font makes its
 // caption wider than the room the frame leaves, the caption's letters move
-// closer together until it fits, rather than touching or losing edges. The
-// template builder fits every caption it places.
+// closer together until it fits, rather than touching or losing edges, and a
+// wrapped label's likewise where a closing mark would stand alone on a line.
+// The template builder fits every caption it places.
 
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -73,9 +76,46 @@ inline void FitBoxText(QAbstractButton& button) {
     button.setFont(TightenedFont(button.font(), text, button.width() - box - narrowed));
 }
 
+// Whether the text, wrapped at `width` in `font`, puts a punctuation mark on a
+// line of its own (the colon of a label wrapped away from its word).
+inline bool StrandsPunctuation(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    bool stranded = false;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
+        if (line.lineNumber() > 0 && !part.isEmpty() &&
+            std::all_of(part.begin(), part.end(), [](QChar c) { return c.isPunct() || c.isSpace(); }))
+            stranded = true;
+    }
+    layout.endLayout();
+    return stranded;
+}
+
+// A wrapped label whose closing mark the stand-in font pushes onto a line of
+// its own ("PLIK ŹRÓDŁOWY :"): the letters move closer, at most a pixel, until
+// the mark stays with its word.
+inline void FitLabel(QLabel& label) {
+    const QString text = label.text();
+    const int width = label.contentsRect().width();
+    if (!label.wordWrap() || label.textFormat() == Qt::RichText || !StrandsPunctuation(text, label.font(), width))
+        return;
+    QFont font = label.font();
+    for (int tenths = 1; tenths <= 10; ++tenths) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -tenths / 10.0);
+        if (!StrandsPunctuation(text, font, width)) {
+            label.setFont(font);
+            return;
+        }
+    }
+}
+
 // Whichever of the above the control is; other controls stay as they are.
 inline void FitText(QWidget& widget) {
-    if (auto* box = qobject_cast<QGroupBox*>(&widget))
+    if (auto* label = qobject_cast<QLabel*>(&widget))
+        FitLabel(*label);
+    else if (auto* box = qobject_cast<QGroupBox*>(&widget))
         FitTitle(*box);
     else if (auto* push = qobject_cast<QPushButton*>(&widget))
         FitCaption(*push);

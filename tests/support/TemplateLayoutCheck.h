@@ -1,9 +1,10 @@
 #pragma once
 // Checks a window built from its template as a person would look at it: every
-// caption, header and check-box text fits its control (the box included),
-// every item of a closed drop-down list fits the text field its style leaves
-// beside the arrow, and no control leaves its window or the group box it
-// starts in. Hidden controls are left out.
+// caption, header and check-box text fits its control (the box included), no
+// wrapped text leaves a punctuation mark alone on a line, every item of a
+// closed drop-down list fits the text field its style leaves beside the
+// arrow, and no control leaves its window or the group box it starts in.
+// Hidden controls are left out.
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -88,6 +89,12 @@ inline void CheckTextFits(const QWidget& widget, std::vector<std::string>& fault
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(area.width());
                 widest = std::max(widest, int(std::ceil(line.naturalTextWidth())));
+                // A closing mark wrapped onto a line of its own ("PLIK ŹRÓDŁOWY" over ":").
+                const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
+                if (lines > 0 && !part.isEmpty() &&
+                    std::all_of(part.begin(), part.end(), [](QChar c) { return c.isPunct() || c.isSpace(); }))
+                    faults.push_back(Describe(widget) + ": \"" + text.toStdString() + "\" wraps \"" +
+                                     part.toStdString() + "\" onto a line of its own");
                 ++lines;
             }
             layout.endLayout();
