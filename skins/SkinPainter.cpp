@@ -16,7 +16,8 @@ namespace {
 
 using namespace palette;
 
-constexpr int kSmallestCaption = 9;  // pixels
+constexpr int kSmallestCaption = 9;   // pixels
+constexpr int kNarrowestCaption = 50;  // per cent of the letters' own width
 
 QLinearGradient Vertical(double top, double bottom, const QColor& from, const QColor& to) {
     QLinearGradient gradient(0, top, 0, bottom);
@@ -34,7 +35,8 @@ QFont CaptionFont(int pixels, bool bold = true) {
 }
 
 // The largest bold font, from `largest` down to the smallest readable one, in
-// which `text` fits `area` on one line.
+// which `text` fits `area` on one line; where even the smallest is too wide
+// (three letters on a small key), its letters are narrowed until they fit.
 QFont FittingFont(const QString& text, const QSizeF& area, int largest) {
     for (int pixels = largest; pixels > kSmallestCaption; --pixels) {
         const QFont font = CaptionFont(pixels);
@@ -42,7 +44,13 @@ QFont FittingFont(const QString& text, const QSizeF& area, int largest) {
         if (metrics.horizontalAdvance(text) <= area.width() && metrics.height() <= area.height() + 2)
             return font;
     }
-    return CaptionFont(kSmallestCaption);
+    QFont font = CaptionFont(kSmallestCaption);
+    for (int stretch = 100; stretch > kNarrowestCaption; --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= area.width())
+            break;
+    }
+    return font;
 }
 
 void DrawBand(QPainter& p, const QRectF& area, bool downwards = true) {
@@ -110,6 +118,20 @@ FaceLook LookOf(State state) {
     return {};
 }
 
+}  // namespace
+
+QRectF FaceCaptionArea(const SkinPicture& picture) {
+    return QRectF(0, 0, picture.width, picture.height).adjusted(2, 2, -2, -2);
+}
+
+QFont FaceCaptionFont(const SkinPicture& picture) {
+    const QRectF inner = FaceCaptionArea(picture);
+    const int largest = std::max(kSmallestCaption, std::min(16, static_cast<int>(inner.height() * 0.7)));
+    return FittingFont(picture.caption, inner.size(), largest);
+}
+
+namespace {
+
 QImage Face(const SkinPicture& picture) {
     QImage image(picture.width, picture.height, QImage::Format_RGB32);
     image.fill(picture.ground);
@@ -122,7 +144,7 @@ QImage Face(const SkinPicture& picture) {
     p.setBrush(Vertical(frame.top(), frame.bottom(), look.top, look.bottom));
     p.drawRoundedRect(frame, radius, radius);
 
-    const QRectF inner = frame.adjusted(1.5, 1.5 + look.sink, -1.5, -1.5 + look.sink);
+    const QRectF inner = FaceCaptionArea(picture).translated(0, look.sink);
     if (picture.glyph != Glyph::None) {
         const double margin = std::min(inner.width(), inner.height()) >= 20 ? 0.12 : 0.0;
         const QRectF box = inner.adjusted(inner.width() * margin, inner.height() * margin, -inner.width() * margin,
@@ -130,8 +152,7 @@ QImage Face(const SkinPicture& picture) {
         DrawGlyph(p, picture.glyph, box, look.ink, picture.turbo);
     }
     if (!picture.caption.isEmpty()) {
-        const int largest = std::max(kSmallestCaption, std::min(16, static_cast<int>(inner.height() * 0.7)));
-        p.setFont(FittingFont(picture.caption, inner.size(), largest));
+        p.setFont(FaceCaptionFont(picture));
         p.setPen(look.ink);
         p.drawText(inner, Qt::AlignCenter, picture.caption);
     }

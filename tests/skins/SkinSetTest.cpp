@@ -2,6 +2,7 @@
 // find every picture they ask for.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QString>
 
@@ -12,6 +13,7 @@
 #include "session/AppData.h"
 #include "session/devices/PanelButtonTable.h"
 #include "session/gui/LoginDialog.h"
+#include "skins/SkinPainter.h"
 #include "skins/SkinSet.h"
 #include "skins/SkinTable.h"
 #include "support/TempFolder.h"
@@ -68,6 +70,22 @@ TEST(PanelSkinTest, EveryControlPanelPictureIsInTheSet) {
                 if (!name.empty()) {
                     EXPECT_TRUE(names.count(Lower(std::string(name)))) << name;
                 }
+}
+
+}  // namespace
+
+namespace {
+
+// A key's caption stands whole inside the face's edge ("SET" on the panel's
+// 18-pixel key included), in the font it is drawn in.
+TEST(FaceCaptionTest, EveryCaptionFitsItsFace) {
+    for (const skins::SkinPicture& picture : skins::SkinPictures()) {
+        if (picture.look != skins::Look::Face || picture.caption.isEmpty())
+            continue;
+        const QFontMetricsF metrics(skins::FaceCaptionFont(picture));
+        EXPECT_LE(metrics.horizontalAdvance(picture.caption), skins::FaceCaptionArea(picture).width())
+            << picture.name << " \"" << picture.caption.toStdString() << "\"";
+    }
 }
 
 }  // namespace
