@@ -288,6 +288,57 @@ TEST_F(DemoRunTest, TheDemoDevicesAlarmsReachTheClient) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
+// At the demo's reduced resolution ("1:1" on the resolution button) the
+// small window stays small through the demo device's video loss: the blank
+// picture has the size of the pictures around it, so no layout of another
+// size comes in.
+TEST_F(DemoRunTest, AVideoLossAtReducedResolutionKeepsTheSmallWindow) {
+    quenlo::DemoRun demo;
+    // Motion from 2 s, an alarm input from 4 s, video loss from 6 s to 7.5 s.
+    ASSERT_TRUE(demo.Start(platform::ExecutableFolder() / "devicesim", "2,2,1.5")) << demo.error();
+    fakes::RecordingUiPort startupUi;
+    QTimer enter;
+    session::TavrinAppOptions options = DemoOptions(demo, startupUi, enter);
+
+    // The window of the reduced NTSC pictures.
+    const QSize kSmall(370, 366);
+    std::set<std::pair<int, int>> sizesDuringLoss;
+    session::CTavrinApp* running = nullptr;
+    options.mainWindowCreated = [&](session::CTavrinDlg& window) {
+        QTimer::singleShot(0, &window, [&] {
+            session::AppData& app = *running->Data();
+            const auto end = [&](const char* fault) {
+                ADD_FAILURE() << fault;
+                window.DestroyWindow();
+            };
+            // The demo starts at reduced resolution.
+            if (!WaitWithEvents([&] { return app.w_ImageWidth.load() == 320; }, kPatienceMs))
+                return end("no reduced picture");
+            if (window.size() != kSmall)
+                return end("no small window at reduced resolution");
+            if (app.dw_VideoLoss.load() != 0)
+                return end("the loss came before the small window");
+            bool lost = false;
+            EXPECT_TRUE(WaitWithEvents([&] {
+                if (app.dw_VideoLoss.load() != 0) {
+                    lost = true;
+                    sizesDuringLoss.insert({window.width(), window.height()});
+                }
+                return lost && app.dw_VideoLoss.load() == 0;
+            }, kPatienceMs));
+            QTest::qWait(300);  // a picture after the loss
+            sizesDuringLoss.insert({window.width(), window.height()});
+            window.DestroyWindow();
+        });
+    };
+    session::CTavrinApp app(options);
+    running = &app;
+    EXPECT_EQ(app.InitInstance(), session::StartupEnd::MainWindowClosed);
+    app.ExitInstance();
+
+    EXPECT_EQ(sizesDuringLoss, (std::set<std::pair<int, int>>{{kSmall.width(), kSmall.height()}}));
+}
+
 // A copy of the program has no simulator beside it: the demo says so and
 // where it looked, and leaves nothing behind.
 TEST_F(DemoRunTest, WithoutTheSimulatorBesideTheProgramTheDemoSaysWhereItLooked) {
