@@ -107,6 +107,11 @@ TEST(AccountPropertyPage, EditGroupAddsAnAccountWithoutBlanksAndWaitsForTheSheet
     page.AddAccount();
     EXPECT_TRUE(page.EditGroupOpen());
     EXPECT_TRUE(page.NameEdit()->isVisible());
+    // A new account starts with no activity and no level chosen, from the full lists.
+    EXPECT_EQ(page.ActivityList()->currentIndex(), -1);
+    EXPECT_EQ(page.ActivityList()->count(), 6);
+    EXPECT_EQ(page.LevelList()->currentIndex(), -1);
+    EXPECT_EQ(page.LevelList()->count(), 4);
     QTest::keyClicks(page.NameEdit(), "a b");
     EXPECT_EQ(page.NameEdit()->text(), "ab");
     QTest::keyClicks(page.NameEdit(), QString(20, 'c'));
