@@ -12,6 +12,7 @@
 #include "config/gui/RecordPageTemplate.h"
 #include "config/sheet/PageTree.h"
 #include "gui/DlgGetPath.h"
+#include "gui/NestedLoop.h"
 #include "session/AppData.h"
 
 namespace config {
@@ -77,7 +78,8 @@ void RecordPage::ContributeSettings(SheetPageValues& values) const {
 void RecordPage::ChooseFolder(std::string& member) {
     session::CDlgGetPath browser(this);
     browser.SetPath(member);
-    if (browser.exec() != QDialog::Accepted)
+    // An end inside the browser counts as its cancel: the text stays.
+    if (gui::ExecDialog(browser) != QDialog::Accepted)
         return;
     member = browser.GetPath();
     UpdateControls();
@@ -88,6 +90,7 @@ void RecordPage::OnModifyRecordPath() { ChooseFolder(m_strRecordPath); }
 void RecordPage::OnModifySnapshotPath() { ChooseFolder(m_strSnapshotPath); }
 
 void RecordPage::OnModifyAlarmSound() {
+    // Without a parent, but run by this page: an end of the sheet closes it.
     QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("WAV files (*.wav)"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -95,7 +98,7 @@ void RecordPage::OnModifyAlarmSound() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // "*.wav" also lists "ALARM.WAV".
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (gui::ExecDialog(dialog, this) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString chosen = dialog.selectedFiles().front();
     if (chosen.isEmpty())
