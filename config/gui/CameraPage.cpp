@@ -3,6 +3,7 @@
 #include "config/ConfigWorkingSet.h"
 #include "config/gui/CameraEntryDialog.h"
 #include "config/gui/CameraPageTemplate.h"
+#include "gui/NestedLoop.h"
 
 namespace config {
 
@@ -30,11 +31,12 @@ std::vector<QStringList> CameraPage::RowTexts() const {
     return rows;
 }
 
-bool CameraPage::RunEditor(CameraEntryDialog& editor) { return editor.exec() == QDialog::Accepted; }
+std::optional<int> CameraPage::RunEditor(CameraEntryDialog& editor) { return gui::ExecDialog(editor); }
 
 bool CameraPage::EditRow(int row) {
     CameraEntryDialog editor(row, LoadCameraRow(WorkingSet(), row), this);
-    if (!RunEditor(editor))
+    // An end inside the editor keeps the row as it was, as its cancel does.
+    if (RunEditor(editor) != QDialog::Accepted)
         return false;
     edited_ |= WriteCameraRow(WorkingSet(), row, editor.Row());
     return true;

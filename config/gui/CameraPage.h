@@ -4,6 +4,8 @@
 // into the sheet's working copies of blocks 13 and 15 (never the session's),
 // so Exit leaves the client agreeing with the device; Apply stores them.
 
+#include <optional>
+
 #include "config/gui/RowTablePage.h"
 #include "config/pages/BlockStore.h"
 
@@ -22,8 +24,9 @@ protected:
     bool EditRow(int row) override;
     std::vector<QStringList> RowTexts() const override;
     bool DoubleClickReportsNoSelection() const override { return true; }
-    // The editor for the row; true when the person accepted it. Tests replace it.
-    virtual bool RunEditor(CameraEntryDialog& editor);
+    // Runs the editor for the row: its result, empty when the sheet or the run
+    // ended while it stood. Tests replace it.
+    virtual std::optional<int> RunEditor(CameraEntryDialog& editor);
 
 private:
     EditedBlocks edited_;

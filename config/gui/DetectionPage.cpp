@@ -5,6 +5,7 @@
 #include "config/gui/DetectionPageTemplate.h"
 #include "config/gui/MotionAreaDialog.h"
 #include "gui/DeviceCommand.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 #include "session/AppData.h"
 
@@ -56,12 +57,13 @@ void DetectionPage::BringOnPicture(int row) {
         });
 }
 
-bool DetectionPage::RunEditor(MotionAreaDialog& editor) { return editor.exec() == QDialog::Accepted; }
+std::optional<int> DetectionPage::RunEditor(MotionAreaDialog& editor) { return gui::ExecDialog(editor); }
 
 bool DetectionPage::EditRow(int row) {
     BringOnPicture(row);
     MotionAreaDialog editor(app_, LoadDetectionRow(WorkingSet(), row), QString::asprintf("%2d", row + 1), this);
-    if (!RunEditor(editor))
+    // An end inside the editor keeps the row as it was, as its cancel does.
+    if (RunEditor(editor) != QDialog::Accepted)
         return false;
     edited_ |= WriteDetectionRow(WorkingSet(), row, editor.Row());
     return true;

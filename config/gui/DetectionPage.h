@@ -5,6 +5,8 @@
 // for), then opens the motion-area editor; an accepted edit goes into the
 // sheet's working copies of blocks 13 and 11, which Apply stores.
 
+#include <optional>
+
 #include "config/gui/RowTablePage.h"
 #include "config/pages/BlockStore.h"
 #include "config/pages/DetectionChannel.h"
@@ -29,8 +31,9 @@ public:
 protected:
     bool EditRow(int row) override;
     std::vector<QStringList> RowTexts() const override;
-    // The editor for the row; true when the person accepted it. Tests replace it.
-    virtual bool RunEditor(MotionAreaDialog& editor);
+    // Runs the editor for the row: its result, empty when the sheet or the run
+    // ended while it stood. Tests replace it.
+    virtual std::optional<int> RunEditor(MotionAreaDialog& editor);
 
 private:
     void BringOnPicture(int row);

@@ -5,6 +5,7 @@
 #include "config/ConfigWorkingSet.h"
 #include "config/gui/DevicePageTemplate.h"
 #include "config/gui/PtzEntryDialog.h"
+#include "gui/NestedLoop.h"
 
 namespace config {
 
@@ -29,12 +30,13 @@ std::vector<QStringList> DevicePage::RowTexts() const {
     return texts;
 }
 
-bool DevicePage::RunEditor(PtzEntryDialog& editor) { return editor.exec() == QDialog::Accepted; }
+std::optional<int> DevicePage::RunEditor(PtzEntryDialog& editor) { return gui::ExecDialog(editor); }
 
 bool DevicePage::EditRow(int row) {
     PtzRow& current = rows_[static_cast<std::size_t>(row)];
     PtzEntryDialog editor(row, current, this);
-    if (!RunEditor(editor))
+    // An end inside the editor keeps the row as it was, as its cancel does.
+    if (RunEditor(editor) != QDialog::Accepted)
         return false;
     const PtzRow edited = editor.Row();
     if (edited == current)

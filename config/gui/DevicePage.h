@@ -4,6 +4,8 @@
 // Apply copies all 16 channels into block 10 and stores it, and only once the
 // device took it tells the sheet to rebuild the control-device list.
 
+#include <optional>
+
 #include "config/gui/RowTablePage.h"
 #include "config/pages/PtzRows.h"
 
@@ -24,8 +26,9 @@ protected:
     void Fill() override;
     bool EditRow(int row) override;
     std::vector<QStringList> RowTexts() const override;
-    // The editor for the row; true when the person accepted it. Tests replace it.
-    virtual bool RunEditor(PtzEntryDialog& editor);
+    // Runs the editor for the row: its result, empty when the sheet or the run
+    // ended while it stood. Tests replace it.
+    virtual std::optional<int> RunEditor(PtzEntryDialog& editor);
 
 private:
     PtzRows rows_{};

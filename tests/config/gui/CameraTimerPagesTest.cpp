@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "config/PageDevice.h"
 #include "config/gui/CameraEntryDialog.h"
@@ -45,7 +46,9 @@ public:
     std::function<bool(CameraEntryDialog&)> script;
 
 protected:
-    bool RunEditor(CameraEntryDialog& editor) override { return script(editor); }
+    std::optional<int> RunEditor(CameraEntryDialog& editor) override {
+        return script(editor) ? QDialog::Accepted : QDialog::Rejected;
+    }
 };
 
 QStringList RowTexts(QTreeWidget* table, int row) {

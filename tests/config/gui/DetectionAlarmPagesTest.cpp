@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "config/PageDevice.h"
 #include "config/gui/AlarmPageTemplate.h"
@@ -48,7 +49,9 @@ public:
     std::function<bool(MotionAreaDialog&)> script;
 
 protected:
-    bool RunEditor(MotionAreaDialog& editor) override { return script(editor); }
+    std::optional<int> RunEditor(MotionAreaDialog& editor) override {
+        return script(editor) ? QDialog::Accepted : QDialog::Rejected;
+    }
 };
 
 QString Cell(QTreeWidget* table, int row, int column) { return table->topLevelItem(row)->text(column); }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "config/PageDevice.h"
 #include "config/gui/CPeripheralPage.h"
@@ -44,7 +45,9 @@ public:
     std::function<bool(PtzEntryDialog&)> script;
 
 protected:
-    bool RunEditor(PtzEntryDialog& editor) override { return script(editor); }
+    std::optional<int> RunEditor(PtzEntryDialog& editor) override {
+        return script(editor) ? QDialog::Accepted : QDialog::Rejected;
+    }
 };
 
 void Pick(IndexedCombo* list, int index) {
