@@ -11,6 +11,7 @@
 #include "config/gui/LimitedTextEdit.h"
 #include "config/gui/MailAccountDialog.h"
 #include "config/gui/MailPageTemplate.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 
 namespace config {
@@ -62,7 +63,8 @@ MailPropertyPage::MailPropertyPage(ConfigWorkingSet& set, QWidget* parent)
 
     runDialog_ = [this](const QString& prompt, const QString& address) -> std::optional<QString> {
         MailAccountDialog dialog(prompt, address, this);
-        if (dialog.exec() != QDialog::Accepted)
+        // An end inside the dialog counts as its cancel.
+        if (gui::ExecDialog(dialog) != QDialog::Accepted)
             return std::nullopt;
         return dialog.Address();
     };
@@ -120,8 +122,11 @@ void MailPropertyPage::AddRecipient() {
     const auto address = runDialog_(session::LoadText(8329), QString());
     if (!address)
         return;
-    if (const unsigned refusal = values_.AddRecipient(address->toStdString()))
+    if (const unsigned refusal = values_.AddRecipient(address->toStdString())) {
         ShowConfigMessage(this, refusal);
+        if (gui::Ended(this))
+            return;
+    }
     RefreshList();
 }
 
@@ -146,8 +151,11 @@ void MailPropertyPage::EditRecipient() {
     // An edit that ends empty leaves the row as it was.
     if (!edited)
         return;
-    if (const unsigned refusal = values_.EditRecipient(static_cast<std::size_t>(row), edited->toStdString()))
+    if (const unsigned refusal = values_.EditRecipient(static_cast<std::size_t>(row), edited->toStdString())) {
         ShowConfigMessage(this, refusal);
+        if (gui::Ended(this))
+            return;
+    }
     RefreshList();
     list_->topLevelItem(row)->setSelected(true);
 }
