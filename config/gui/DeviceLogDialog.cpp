@@ -10,7 +10,7 @@
 #include "config/DeviceRequest.h"
 #include "config/gui/DeviceLogDialogTemplates.h"
 #include "gui/DeviceCommand.h"
-#include "gui/OwnedMessageBox.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 #include "gui/TemplateBuilder.h"
 #include "session/AppData.h"
@@ -81,8 +81,9 @@ ServerLogDialog::ServerLogDialog(session::AppData& app, std::vector<DeviceLogRec
 }
 
 bool ServerLogDialog::ConfirmClear() {
-    return gui::ExecMessageBox(QMessageBox::Critical, QString(), session::LoadText(4117),
-                               QMessageBox::Yes | QMessageBox::No, this) == QMessageBox::Yes;
+    // An end inside the question is no Yes: nothing is cleared.
+    return gui::ExecBox(QMessageBox::Critical, QString(), session::LoadText(4117), QMessageBox::Yes | QMessageBox::No,
+                        this) == QMessageBox::Yes;
 }
 
 void ServerLogDialog::OnClearHistory() {

@@ -164,11 +164,12 @@ void ToolBoxPropertyPage::AddSendRoutines(ApplyRoutines& routines) {
 void ToolBoxPropertyPage::OnServerEvents() {
     // The box read as the data exchange reads it: an empty one is asked for,
     // and the number stays the last one it held. The prompt runs its own loop:
-    // the page may be gone afterwards, its fetch ended meanwhile, or the run ending.
+    // the page may be gone afterwards, its fetch ended meanwhile, or the page
+    // (with its sheet) or the run ended.
     const bool wasFetching = fetching_;
     QPointer<ToolBoxPropertyPage> self(this);
     const auto typed = maxEvents_->Exchange();
-    if (!self || fetching_ != wasFetching || gui::RunEnding())
+    if (!self || fetching_ != wasFetching || gui::Ended(this))
         return;
     if (typed)
         maxEventsValue_ = std::clamp<std::int64_t>(*typed, 0, kLogMaxRecords);
@@ -209,10 +210,10 @@ void ToolBoxPropertyPage::OnLogResult(LogFetchResult result) {
 void ToolBoxPropertyPage::ShowLog(std::vector<DeviceLogRecord> records) {
     if (WorkingSet().Facts().IsDvr()) {
         DvrLogDialog viewer(std::move(records), this);
-        viewer.exec();
+        gui::ExecDialog(viewer);
     } else {
         ServerLogDialog viewer(app_, std::move(records), this);
-        viewer.exec();
+        gui::ExecDialog(viewer);
     }
 }
 
