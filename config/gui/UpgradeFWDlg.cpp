@@ -14,7 +14,7 @@
 #include "config/gui/UpgradeFWDlgTemplate.h"
 #include "gui/DeviceCommand.h"
 #include "gui/DlgGetPath.h"
-#include "gui/OwnedMessageBox.h"
+#include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 #include "gui/TemplateBuilder.h"
 #include "session/AppData.h"
@@ -231,6 +231,9 @@ void CUpgradeFWDlg::SaveSettings() { m_app.CSettingINI.SaveSetting(m_app.by_Turb
 
 void CUpgradeFWDlg::OnUploadEnded(const UploadEnd& end) {
     ShowMessageId(end.messageId);
+    // Ended while the message stood: the end has closed the dialog already.
+    if (gui::Ended(this))
+        return;
     ResetProgress();
     m_btnUpgrade->setEnabled(true);
     if (end.closeDialog)
@@ -290,12 +293,18 @@ void CUpgradeFWDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CUpgradeFWDlg::ShowMessageId(unsigned id) {
-    gui::ExecMessageBox(QMessageBox::NoIcon, QString(), session::LoadText(id), QMessageBox::Ok, this);
+    gui::ExecBox(QMessageBox::NoIcon, QString(), session::LoadText(id), QMessageBox::Ok, this);
 }
 
 std::optional<std::string> CUpgradeFWDlg::ChooseImageFile(const std::string& startFolder) {
-    const QString file = QFileDialog::getOpenFileName(nullptr, QString(), Q(startFolder),
-                                                      "Kernel Firmware files (*.BIN)");
+    // The system's open-file dialog without a parent, run by this dialog so
+    // that an end closes it; a cancel or an end chooses nothing.
+    QFileDialog dialog(nullptr, QString(), Q(startFolder), QStringLiteral("Kernel Firmware files (*.BIN)"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (gui::ExecDialog(dialog, this) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString file = dialog.selectedFiles().front();
     if (file.isEmpty())
         return std::nullopt;
     return file.toStdString();
@@ -304,7 +313,7 @@ std::optional<std::string> CUpgradeFWDlg::ChooseImageFile(const std::string& sta
 std::optional<std::string> CUpgradeFWDlg::ChooseComponentFolder(const std::string& start) {
     session::CDlgGetPath browser(this);
     browser.SetPath(start);
-    if (browser.exec() != QDialog::Accepted)
+    if (gui::ExecDialog(browser) != QDialog::Accepted)
         return std::nullopt;
     return browser.GetPath();
 }
