@@ -10,14 +10,17 @@
 namespace platform {
 namespace {
 
+// Never through a link: one planted under the name would point the lock, and
+// the unlink at its end, at another file.
 int OpenLockFile(const std::filesystem::path& path, int extraFlags) {
-    return ::open(path.c_str(), O_RDWR | O_CLOEXEC | extraFlags, 0600);
+    return ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | extraFlags, 0600);
 }
 
 }  // namespace
 
 std::shared_ptr<FileLock> FileLock::Create(const std::filesystem::path& path) {
-    const int fd = OpenLockFile(path, O_CREAT);
+    // A new file: a name someone took first is theirs, not the run's lock.
+    const int fd = OpenLockFile(path, O_CREAT | O_EXCL);
     if (fd < 0)
         return nullptr;
     ::close(fd);

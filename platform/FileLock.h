@@ -1,7 +1,8 @@
 #pragma once
 // A named lock shared with another process: an exclusive flock on a lock file.
 // Each holder opens the file for itself, so two holders in one process
-// exclude each other as two processes do.
+// exclude each other as two processes do. The file is new (a name already
+// taken is refused) and is never reached through a symbolic link.
 
 #include <filesystem>
 #include <memory>
@@ -15,7 +16,7 @@ namespace platform {
 
 class FileLock {
 public:
-    // Creates (or opens) the lock file; null when it cannot be created.
+    // Creates the lock file; null when it cannot be created or the name is taken.
     static std::shared_ptr<FileLock> Create(const std::filesystem::path& path);
     // Removes the lock file; a holder that still has it open keeps its lock.
     ~FileLock();

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "session/tools/CompanionPlayer.h"
@@ -30,22 +29,8 @@ bool FitsSocketAddress(const std::filesystem::path& path) {
     return path.string().size() < sizeof(sockaddr_un::sun_path);
 }
 
-// A new private folder (mode 0700) where `name` fits a socket address; none when no place has room.
-std::optional<std::filesystem::path> MakeShortFolder(const std::string& name) {
-    std::vector<std::filesystem::path> places;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        places.emplace_back(runtime);
-    std::error_code ec;
-    if (auto temp = std::filesystem::temp_directory_path(ec); !ec)
-        places.push_back(std::move(temp));
-    places.emplace_back("/tmp");
-    for (const auto& place : places) {
-        std::string pattern = (place / "quenlo-XXXXXX").string();
-        if (FitsSocketAddress(std::filesystem::path(pattern) / name) && ::mkdtemp(pattern.data()))
-            return std::filesystem::path(pattern);
-    }
-    return std::nullopt;
-}
+// The longest name a socket of the link can have.
+const std::string kLongestSocketName = "quenlo-player-4194304-4294967295.sock";
 
 }  // namespace
 
@@ -59,25 +44,25 @@ struct UnixPlayerLink::Connection {
     std::mutex writeMutex;
 };
 
-std::filesystem::path UnixPlayerLink::DefaultFolder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        return runtime;
-    return std::filesystem::temp_directory_path();
+bool UnixPlayerLink::FolderFits(const std::filesystem::path& folder) {
+    return FitsSocketAddress(folder / kLongestSocketName);
 }
 
 UnixPlayerLink::UnixPlayerLink(platform::Millis answerWait, std::filesystem::path folder)
     : answerWait_(answerWait), folder_(std::move(folder)) {
     const std::string name =
         "quenlo-player-" + std::to_string(::getpid()) + "-" + std::to_string(g_linkCounter.fetch_add(1)) + ".sock";
-    if (!FitsSocketAddress(folder_ / name)) {
-        const auto shortFolder = MakeShortFolder(name);
-        if (!shortFolder) {
-            problem_ = "no companion player can be reached: the name of " + folder_.string() +
-                       " is too long for its socket, and no short folder could be made";
+    const auto fits = [&name](const std::filesystem::path& place) { return FitsSocketAddress(place / name); };
+    if (folder_.empty() || !fits(folder_)) {
+        const bool asked = !folder_.empty();
+        ownFolder_ = asked ? platform::RunFolder::MakePrivate(fits) : platform::RunFolder::Make(fits);
+        if (ownFolder_.Path().empty()) {
+            problem_ = "no companion player can be reached: " +
+                       (asked ? "the name of " + folder_.string() + " is too long for its socket, and " : std::string()) +
+                       ownFolder_.Problem();
             return;
         }
-        folder_ = *shortFolder;
-        ownFolder_ = true;
+        folder_ = ownFolder_.Path();
     }
     address_ = folder_ / name;
     sockaddr_un addr{};
@@ -110,11 +95,8 @@ UnixPlayerLink::~UnixPlayerLink() {
         ::close(listenFd_);
         ::unlink(address_.c_str());
     }
-    // The link's own folder holds nothing but its socket and the backups' lock files.
-    if (ownFolder_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    // A folder of the link's own holds nothing but its socket and the backups'
+    // lock files; ownFolder_ removes it.
 }
 
 void UnixPlayerLink::Run(std::stop_token stop) {

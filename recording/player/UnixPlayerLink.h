@@ -2,15 +2,17 @@
 // The player link over a Unix-domain socket of the client's: the player finds
 // it through QUENLO_PLAYER_LINK, connects and says hello with its process id.
 // One thread of the link's own accepts connections and reads what players
-// send; every other call is bounded by the answer wait. A socket address holds
-// little more than 100 bytes: a folder whose name leaves no room for the
-// socket's is replaced by a private folder of the link's own in a short place.
+// send; every other call is bounded by the answer wait. The socket lies in the
+// run's folder (platform::RunFolder), beside the backups' locks. A socket
+// address holds little more than 100 bytes: a folder whose name leaves no room
+// for the socket's is replaced by a private folder of the link's own.
 
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include "platform/RunFolder.h"
 #include "platform/WakeFd.h"
 #include "platform/WorkerThread.h"
 #include "recording/player/PlayerLink.h"
@@ -19,16 +21,17 @@ namespace recording {
 
 class UnixPlayerLink final : public PlayerLink {
 public:
-    // Listens in `folder` (or, when its name is too long, in a private folder
-    // in $XDG_RUNTIME_DIR, the temporary folder or /tmp, removed with the
-    // link); `answerWait` bounds each send and each record's answer.
-    explicit UnixPlayerLink(platform::Millis answerWait, std::filesystem::path folder = DefaultFolder());
+    // Listens in `folder`, by default the run's folder ($XDG_RUNTIME_DIR, else
+    // a private folder made for the link); one whose name is too long gives way
+    // to a private folder in the temporary folder or /tmp. A folder the link
+    // made goes with it. `answerWait` bounds each send and each record's answer.
+    explicit UnixPlayerLink(platform::Millis answerWait, std::filesystem::path folder = {});
     ~UnixPlayerLink() override;
     UnixPlayerLink(const UnixPlayerLink&) = delete;
     UnixPlayerLink& operator=(const UnixPlayerLink&) = delete;
 
-    // $XDG_RUNTIME_DIR, else the temporary folder.
-    static std::filesystem::path DefaultFolder();
+    // Whether every socket name of the link fits an address in `folder`.
+    static bool FolderFits(const std::filesystem::path& folder);
     // False when the socket could not be made; every start then fails.
     bool Listening() const { return listenFd_ >= 0; }
     // Why the socket could not be made; empty while listening.
@@ -55,7 +58,7 @@ private:
 
     const platform::Millis answerWait_;
     std::filesystem::path folder_;
-    bool ownFolder_ = false;  // folder_ was made by the link
+    platform::RunFolder ownFolder_;  // a folder made for the link, removed with it
     std::filesystem::path address_;
     std::string problem_;
     int listenFd_ = -1;

@@ -192,9 +192,10 @@ protected:
         return status;
     }
 
+    // The player's socket, in the run's private folder inside the demo's.
     std::optional<fs::path> Socket() const {
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(demoFolder, ec))
+        for (const auto& entry : fs::recursive_directory_iterator(demoFolder, ec))
             if (entry.path().filename().string().starts_with("quenlo-player-") && entry.is_socket())
                 return entry.path();
         return std::nullopt;
@@ -212,7 +213,8 @@ TEST_P(EndedDemoRunTest, LeavesNoDemoFolderSocketOrSimulatorAndTheHomeAsItWas) {
     const auto home = Contents(folder.path() / "home");
     ASSERT_TRUE(Start());
     EXPECT_TRUE(demoFolder.string().starts_with((folder.path() / "tmp").string() + "/")) << demoFolder;
-    // The player's socket, made at start-up, lies in the demo folder (no XDG_RUNTIME_DIR here).
+    // The player's socket, made at start-up, lies in the demo folder (no XDG_RUNTIME_DIR here),
+    // in a private folder of the run's own.
     std::optional<fs::path> socket;
     ASSERT_TRUE(WaitFor([&] { return (socket = Socket()).has_value(); })) << "no player socket in " << demoFolder;
     std::vector<pid_t> simulators = ChildrenOf(pid_);

@@ -274,32 +274,99 @@ TEST_F(PlayerLinkTest, AFolderWithALongNameGivesWayToAShortOneThePlayerStillReac
     EXPECT_FALSE(fs::exists(own)) << "the link's own folder goes with it";
 }
 
-// The default folder: $XDG_RUNTIME_DIR, else the temporary folder; either with
-// a long name gives way to the next place with room, at last /tmp.
-TEST(PlayerLinkFolder, LongRuntimeAndTemporaryFoldersStillGiveASocket) {
+// Without $XDG_RUNTIME_DIR the socket and the backups' locks lie in a private
+// folder of the run's own (0700) in the temporary folder, never directly in
+// it; the player finds both, and the folder goes with the link.
+TEST_F(PlayerLinkTest, WithoutARuntimeFolderTheSocketAndTheLockLieInAPrivateFolder) {
+    const testutil::TempFolder temporary{testutil::TempFolder::ShortName{}};
+    testutil::ScopedEnvironment environment;
+    environment.Set("XDG_RUNTIME_DIR", nullptr);
+    environment.Set("TMPDIR", temporary.path().c_str());
+    handOver.reset();
+    link = std::make_unique<UnixPlayerLink>(timing.playerAnswerWait);
+    handOver = std::make_unique<PlayerHandOver>(app, *link, timing, [this] { return tick++; });
+    ASSERT_TRUE(link->Listening()) << link->Problem();
+    const fs::path own = link->Folder();
+    EXPECT_EQ(own.parent_path(), temporary.path());
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all) << "the folder is private";
+    EXPECT_EQ(link->Address().parent_path(), own);
+    EXPECT_TRUE(fs::is_socket(link->Address()));
+
+    Install("ack=0\n");
+    const auto file = folder.path() / "CH03_0012.dvr";
+    ASSERT_TRUE(handOver->HandOver(file.string(), true));
+    EXPECT_TRUE(Logged("record:2:NETWORKBK_52304:32"));
+    EXPECT_NE(app.h_PlayerWindow, 0u);
+    EXPECT_TRUE(fs::is_regular_file(own / "NETWORKBK_52304"));
+    // Only the private folder lies in the temporary folder.
+    std::vector<fs::path> inTemporary;
+    for (const auto& entry : fs::directory_iterator(temporary.path()))
+        inTemporary.push_back(entry.path());
+    EXPECT_EQ(inTemporary, std::vector<fs::path>{own});
+
+    PlayerFeed feed(app, *link);
+    feed.Attach(349);
+    ASSERT_TRUE(testutil::WaitUntil([&] { return app.dw_PlayerAck == 1; }, 5s));
+    const auto data = Download(feed, file, 3000);
+    ASSERT_TRUE(Logged("read:3000")) << "the player read under the lock";
+    EXPECT_EQ(folder.Read("ravelle.read"), data);
+
+    handOver.reset();
+    link.reset();
+    app.h_NetworkBackupMutex.Set(nullptr);
+    EXPECT_TRUE(fs::is_empty(temporary.path())) << "the folder goes with the link";
+}
+
+// A lock name someone took first, with a link planted to a file of the
+// client's: "Create mutex error", no download, and the file as it was.
+TEST_F(PlayerLinkTest, ALockNameTakenByAPlantedLinkIsRefused) {
+    folder.Write("Setting.ini", "mine\n");
+    fs::create_symlink(folder.path() / "Setting.ini", runFolder_ / "NETWORKBK_52304");
+    Install("ack=0\n");
+    EXPECT_FALSE(handOver->HandOver((folder.path() / "CH03_0012.dvr").string(), true));
+    EXPECT_TRUE(ui.Contains(std::string("msgtext:") + kCreateLockFailedText)) << testing::PrintToString(ui.Calls());
+    EXPECT_EQ(app.h_NetworkBackupMutex.Get(), nullptr);
+    EXPECT_EQ(app.dw_PlayerStarted, 0u);
+    EXPECT_TRUE(fs::is_symlink(runFolder_ / "NETWORKBK_52304"));
+    EXPECT_EQ(folder.Read("Setting.ini"), "mine\n");
+}
+
+// The run's folder: $XDG_RUNTIME_DIR, else a private folder in the temporary
+// folder; a place with a long name gives way to the next with room, at last
+// /tmp, and a missing temporary folder to /tmp too.
+TEST(PlayerLinkFolder, LongOrMissingRuntimeAndTemporaryFoldersStillGiveASocket) {
     testutil::TempFolder folder;
     const testutil::TempFolder shortFolder{testutil::TempFolder::ShortName{}};
     const fs::path longOne = folder.path() / std::string(90, 'r');
+    const fs::path missing = folder.path() / "gone";
     const fs::path& shortOne = shortFolder.path();
     fs::create_directories(longOne);
     struct Case {
         std::optional<fs::path> runtime, temporary;
-        fs::path placeOfItsFolder;  // empty: the folder asked for
+        fs::path placeOfItsFolder;  // empty: the runtime folder itself
     };
     for (const Case& c : {Case{std::nullopt, longOne, "/tmp"}, Case{longOne, longOne, "/tmp"},
                           Case{longOne, shortOne, shortOne}, Case{longOne, std::nullopt, "/tmp"},
-                          Case{shortOne, longOne, ""}}) {
+                          Case{shortOne, longOne, ""}, Case{std::nullopt, shortOne, shortOne},
+                          Case{std::nullopt, missing, "/tmp"}, Case{missing, shortOne, shortOne}}) {
         SCOPED_TRACE((c.runtime ? c.runtime->string() : "-") + " " + (c.temporary ? c.temporary->string() : "-"));
         testutil::ScopedEnvironment environment;
         environment.Set("XDG_RUNTIME_DIR", c.runtime ? c.runtime->c_str() : nullptr);
         environment.Set("TMPDIR", c.temporary ? c.temporary->c_str() : nullptr);
-        UnixPlayerLink link(1s);
-        ASSERT_TRUE(link.Listening()) << link.Problem();
-        EXPECT_TRUE(fs::exists(link.Address()));
-        if (c.placeOfItsFolder.empty())
-            EXPECT_EQ(link.Folder(), UnixPlayerLink::DefaultFolder());
-        else
-            EXPECT_EQ(link.Folder().parent_path(), c.placeOfItsFolder);
+        fs::path own;
+        {
+            UnixPlayerLink link(1s);
+            ASSERT_TRUE(link.Listening()) << link.Problem();
+            EXPECT_TRUE(fs::is_socket(link.Address()));
+            if (c.placeOfItsFolder.empty()) {
+                EXPECT_EQ(link.Folder(), *c.runtime);
+                continue;
+            }
+            own = link.Folder();
+            EXPECT_EQ(own.parent_path(), c.placeOfItsFolder);
+            EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+        }
+        EXPECT_FALSE(fs::exists(own)) << "the link's own folder goes with it";
     }
 }
 
