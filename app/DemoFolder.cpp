@@ -6,7 +6,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -27,10 +29,15 @@ void DemoFolder::Set(const char* name, const std::string& value) {
 }
 
 bool DemoFolder::Enter() {
+    // In $TMPDIR, else /tmp; a TMPDIR that names no usable folder is said, not passed over.
     std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "quenlo-demo-XXXXXX").string();
-    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
-        error_ = "cannot make a temporary program folder";
+    const auto temporary = Environment("TMPDIR");
+    const bool named = temporary && !temporary->empty();
+    const std::filesystem::path place = named ? *temporary : "/tmp";
+    std::string pattern = (place / "quenlo-demo-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        error_ = "cannot make the demo's temporary folder in " + place.string() + (named ? " (TMPDIR)" : "") + ": " +
+                 std::strerror(errno);
         return false;
     }
     path_ = pattern;

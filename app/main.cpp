@@ -14,6 +14,8 @@
 #include "app/EndSignals.h"
 #include "app/TavrinApp.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RunFolder.h"
+#include "recording/player/UnixPlayerLink.h"
 
 namespace {
 
@@ -80,6 +82,11 @@ int main(int argc, char** argv) {
                     demoRun.Folder().Path().c_str());
         std::fflush(stdout);
     }
+    // The run's private files (the player's socket, the backup's lock) and
+    // Qt's runtime files: without $XDG_RUNTIME_DIR, a private folder named in
+    // it (in a demo, inside the demo's folder). None is no reason not to start:
+    // the player link then says it cannot be reached.
+    const platform::RunFolder runFolder = platform::RunFolder::MakeForProcess(recording::UnixPlayerLink::FolderFits);
 
     {
         QApplication application(argc, argv);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/RunFolder.h"
 #include "skins/SkinSet.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
                      "desktop icon into FOLDER/quenlo.png.\n");
         return argc == 2 ? 0 : 2;
     }
+    // Qt's runtime files: without $XDG_RUNTIME_DIR a private folder, gone at the end.
+    const platform::RunFolder runFolder = platform::RunFolder::MakeForProcess();
     QGuiApplication application(argc, argv);  // fonts for the captions
     const skins::SkinSetResult result = skins::WriteSkinSet(argv[1]);
     for (const std::string& name : result.failed)

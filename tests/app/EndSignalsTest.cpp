@@ -93,7 +93,9 @@ bool SimulatorAlive(pid_t pid) {
     return command.find("devicesim") != std::string::npos;
 }
 
-class EndedDemoRunTest : public ::testing::TestWithParam<int> {
+// quenlo started as a user starts it from a terminal, with a home folder of
+// its own and nothing of the user's environment.
+class QuenloProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(folder.path() / "home" / ".config");
@@ -111,11 +113,18 @@ protected:
             ::close(output_);
     }
 
-    // Starts quenlo --demo offscreen with the home and temporary folder of the
-    // test and nothing of the user's own; true once it said where its files are.
-    bool Start() {
-        std::vector<std::string> variables{"HOME=" + (folder.path() / "home").string(),
-                                           "TMPDIR=" + (folder.path() / "tmp").string(), "QT_QPA_PLATFORM=offscreen"};
+    // Starts quenlo (--demo unless `demo` is false) offscreen with the home and
+    // temporary folder of the test (`temporary`, none when empty) and nothing of
+    // the user's own, its standard error into the file "stderr"; true once it
+    // said where its files are (a demo) or once it runs.
+    bool Start(bool demo = true, std::optional<fs::path> temporary = std::nullopt) {
+        if (!temporary)
+            temporary = folder.path() / "tmp";
+        std::vector<std::string> variables{"HOME=" + (folder.path() / "home").string(), "QT_QPA_PLATFORM=offscreen"};
+        if (!temporary->empty())
+            variables.push_back("TMPDIR=" + temporary->string());
+        if (!demo)
+            variables.push_back("QUENLO_HOME=" + (folder.path() / "program").string());
         for (char** v = environ; *v; ++v) {
             const std::string variable = *v;
             const std::string name = variable.substr(0, variable.find('='));
@@ -128,8 +137,8 @@ protected:
             envp.push_back(variable.data());
         envp.push_back(nullptr);
         std::string program = (platform::ExecutableFolder() / "quenlo").string();
-        std::string demo = "--demo";
-        char* argv[] = {program.data(), demo.data(), nullptr};
+        std::string demoArgument = "--demo";
+        char* argv[] = {program.data(), demo ? demoArgument.data() : nullptr, nullptr};
 
         int pipeEnds[2];
         if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -137,6 +146,8 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        const std::string errors = (folder.path() / "stderr").string();
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         // The client as a terminal starts it: the end signals handled by default
         // and none blocked, whatever this test inherited (a background job ignores
         // SIGINT, nohup SIGHUP, and the client rightly keeps what it inherits).
@@ -160,6 +171,8 @@ protected:
             ADD_FAILURE() << "cannot start " << program;
             return false;
         }
+        if (!demo)
+            return true;
         // "… this run's files are in FOLDER and go when it ends"
         const std::string before = "files are in ", after = " and go when it ends";
         std::string said;
@@ -171,7 +184,7 @@ protected:
             char buffer[512];
             const ssize_t got = ::read(output_, buffer, sizeof buffer);
             if (got <= 0)
-                break;
+                return false;  // it ended: WaitForEnd tells how
             said.append(buffer, static_cast<std::size_t>(got));
             const auto at = said.find(before), end = said.find(after);
             if (at != std::string::npos && end != std::string::npos) {
@@ -179,8 +192,23 @@ protected:
                 return true;
             }
         }
-        ADD_FAILURE() << "quenlo --demo said: " << said;
+        ADD_FAILURE() << "quenlo --demo said: " << said << folder.Read("stderr");
         return false;
+    }
+
+    // The client: the run itself, or its child that is not the simulator.
+    std::optional<pid_t> Client() const {
+        for (const pid_t child : ChildrenOf(pid_))
+            if (!SimulatorAlive(child))
+                return child;
+        return pid_ > 0 ? std::optional<pid_t>(pid_) : std::nullopt;
+    }
+
+    // The living simulators the run started.
+    std::vector<pid_t> Simulators() const {
+        std::vector<pid_t> simulators = ChildrenOf(pid_);
+        std::erase_if(simulators, [](pid_t pid) { return !SimulatorAlive(pid); });
+        return simulators;
     }
 
     // The exit status once it ended; nullopt when it is still running after the patience.
@@ -208,6 +236,8 @@ protected:
     fs::path demoFolder;
 };
 
+class EndedDemoRunTest : public QuenloProcessTest, public ::testing::WithParamInterface<int> {};
+
 TEST_P(EndedDemoRunTest, LeavesNoDemoFolderSocketOrSimulatorAndTheHomeAsItWas) {
     const int signal = GetParam();
     const auto home = Contents(folder.path() / "home");
@@ -217,8 +247,7 @@ TEST_P(EndedDemoRunTest, LeavesNoDemoFolderSocketOrSimulatorAndTheHomeAsItWas) {
     // in a private folder of the run's own.
     std::optional<fs::path> socket;
     ASSERT_TRUE(WaitFor([&] { return (socket = Socket()).has_value(); })) << "no player socket in " << demoFolder;
-    std::vector<pid_t> simulators = ChildrenOf(pid_);
-    std::erase_if(simulators, [](pid_t pid) { return !SimulatorAlive(pid); });
+    const std::vector<pid_t> simulators = Simulators();
     ASSERT_EQ(simulators.size(), 1u);
 
     ASSERT_EQ(::kill(pid_, signal), 0);
@@ -237,6 +266,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedDemoRunTest, ::testing::Values(SIGINT, SI
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
                          });
+
+// A demo keeps all its files in the temporary folder: without one it refuses,
+// naming the folder and TMPDIR.
+TEST_F(QuenloProcessTest, ADemoWithoutATemporaryFolderSaysWhichOne) {
+    const fs::path gone = folder.path() / "gone";
+    ASSERT_FALSE(Start(true, gone));
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    EXPECT_EQ(folder.Read("stderr"), "quenlo --demo: cannot make the demo's temporary folder in " + gone.string() +
+                                         " (TMPDIR): No such file or directory\n");
+    EXPECT_FALSE(fs::exists(gone));
+}
 
 // The first signal is only noted (the windows close on the GUI thread); a
 // second, while that runs, ends the process as the signal's default does.

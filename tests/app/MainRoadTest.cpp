@@ -34,6 +34,7 @@
 #include "recording/gui/DownloadFilePage.h"
 #include "recording/gui/GuiIdlePump.h"
 #include "recording/gui/WriteCdSettingDialog.h"
+#include "recording/player/UnixPlayerLink.h"
 #include "support/ChildWidget.h"
 #include "platform/ProgramFolder.h"
 #include "fakes/RecordingUiPort.h"
@@ -43,6 +44,7 @@
 #include "session/login/LoginExchange.h"
 #include "session/SessionResources.h"
 #include "support/ModalWatchers.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/WaitWithEvents.h"
 #include "session/gui/LoginDialog.h"
@@ -180,6 +182,43 @@ void ExpectQuadrantsOnScreen(CTavrinDlg& window) {
     expect(kPictureWidth * 3 / 4, 120, testpictures::kTopRight, "top right");
     expect(kPictureWidth / 4, 360, testpictures::kBottomLeft, "bottom left");
     expect(kPictureWidth * 3 / 4, 360, testpictures::kBottomRight, "bottom right");
+}
+
+// A session without a temporary folder ($TMPDIR naming none, no
+// $XDG_RUNTIME_DIR: cron, a service, su) still starts: the run reaches its
+// login dialog, its player reachable through a socket in a private folder of
+// its own (in /tmp), which goes with the run; nothing is said.
+TEST(MissingTemporaryFolderTest, TheRunReachesItsLoginDialog) {
+    testutil::TempFolder folder;
+    testutil::ScopedEnvironment environment;
+    environment.Set("QUENLO_HOME", folder.path().c_str());
+    environment.Set("TMPDIR", (folder.path() / "gone").c_str());
+    environment.Set("XDG_RUNTIME_DIR", nullptr);
+    platform::SetShippedFolders(std::vector<std::filesystem::path>{});
+    folder.Write("CtrlFile.ini", kMinimalControlFile);
+    fakes::RecordingUiPort startupUi;
+    session::TavrinAppOptions options;
+    options.startupUi = &startupUi;
+    int loginDialogs = 0;
+    std::filesystem::path playerFolder;
+    options.runLoginDialog = [&](AppData& app) {
+        ++loginDialogs;
+        const auto* link = dynamic_cast<const recording::UnixPlayerLink*>(app.PlayerLink.get());
+        EXPECT_TRUE(link && link->Listening()) << (link ? link->Problem() : "no link");
+        if (link)
+            playerFolder = link->Folder();
+        return 2;  // the operator gives up
+    };
+    {
+        CTavrinApp app(options);
+        EXPECT_EQ(app.InitInstance(), StartupEnd::LoginCancelled);
+        app.ExitInstance();
+    }
+    platform::SetShippedFolders(std::nullopt);
+    EXPECT_EQ(loginDialogs, 1);
+    EXPECT_EQ(playerFolder.parent_path(), "/tmp");
+    EXPECT_FALSE(std::filesystem::exists(playerFolder)) << playerFolder;
+    EXPECT_TRUE(startupUi.Calls().empty());
 }
 
 TEST_F(MainRoadTest, LogsInDrawsLivePicturesShowsRatesAndClosesInOrder) {

@@ -18,6 +18,7 @@
 #include "config/gui/MySystemDialog.h"
 #include "gui/VtxButton.h"
 #include "mainwindow/gui/TavrinDlg.h"
+#include "platform/RunFolder.h"
 #include "session/AppData.h"
 #include "session/gui/LoginDialog.h"
 #include "session/login/LoginExchange.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "screenshots: %s\n", demoFolder.error().c_str());
         return 1;
     }
+    // Qt's runtime files: without $XDG_RUNTIME_DIR a private folder in the demo's.
+    const platform::RunFolder runFolder = platform::RunFolder::MakeForProcess();
     QApplication application(argc, argv);
 
     // The device of quenlo --demo, with the picture devicesim sends.
