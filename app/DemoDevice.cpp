@@ -49,9 +49,9 @@ bool DemoDevice::Start(const std::filesystem::path& program, const std::string& 
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
-        // The simulator ends with the client, however the client ends. In a
-        // group of its own, a Ctrl+C at the terminal reaches the client alone,
-        // which ends the simulator after its own close.
+        // The simulator ends with the process that started it (the run's
+        // keeper), however that ends. In a group of its own, a Ctrl+C at the
+        // terminal does not reach it: it is ended after the client's close.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::setpgid(0, 0);
         if (::getppid() != parent)
@@ -104,9 +104,19 @@ void DemoDevice::Stop() {
     }
     if (pid_ <= 0)
         return;
-    ::kill(pid_, SIGTERM);
+    // Its group: the simulator and whatever it may have started.
+    if (::kill(-pid_, SIGTERM) != 0)
+        ::kill(pid_, SIGTERM);
     int status = 0;
     ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+void DemoDevice::Disown() {
+    if (output_ >= 0) {
+        ::close(output_);
+        output_ = -1;
+    }
     pid_ = -1;
 }
 

@@ -27,8 +27,10 @@ public:
     // `alarms`, and waits for the port it listens on; false (with error()
     // saying why) when the program is not there, cannot be started or says nothing.
     bool Start(const std::filesystem::path& program, const std::string& alarms = kAlarms);
-    // Ends the simulator (terminate, then wait for it).
+    // Ends the simulator (terminate its process group, then wait for it).
     void Stop();
+    // Another process ends the simulator (the client leaves it to the run's keeper).
+    void Disown();
 
     std::uint16_t Port() const { return port_; }
     // The account the demo device accepts.

@@ -72,8 +72,8 @@ bool DemoFolder::Enter() {
     Set("XDG_DATA_HOME", data.string());
     Set("XDG_CACHE_HOME", cache.string());
     Set("XDG_STATE_HOME", state.string());
-    // The run's own temporary files, the player's socket among them when there
-    // is no XDG_RUNTIME_DIR and its address fits, stay inside too.
+    // The run's own temporary files, its private folder among them when there
+    // is no XDG_RUNTIME_DIR, stay inside too.
     Set("TMPDIR", path_.string());
     // Qt's own settings (the file dialogs' state) keep their folder from the first use on.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(config.string()));
@@ -84,7 +84,15 @@ bool DemoFolder::Enter() {
     return true;
 }
 
-DemoFolder::~DemoFolder() {
+DemoFolder::~DemoFolder() { Leave(); }
+
+void DemoFolder::Disown() {
+    path_.clear();
+    saved_.clear();
+    savedWorkingFolder_.clear();
+}
+
+void DemoFolder::Leave() {
     if (path_.empty())
         return;
     std::error_code ignored;
@@ -102,6 +110,9 @@ DemoFolder::~DemoFolder() {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder));
     }
     std::filesystem::remove_all(path_, ignored);
+    path_.clear();
+    saved_.clear();
+    savedWorkingFolder_.clear();
 }
 
 }  // namespace quenlo

@@ -4,10 +4,10 @@
 // as the XDG config, data, cache and state folders (with the desktop inside
 // it), as the temporary folder and as the working folder. So every default
 // folder (records, snapshots, backups, disc images), the file dialogs' state,
-// the trace files and the player's socket (where its address fits there; the
-// player link otherwise makes a short folder of its own and removes it) land
-// inside it, and the user's home stays as it was. The destructor puts the
-// environment back and removes the folder.
+// the trace files and, without $XDG_RUNTIME_DIR, the run's private folder
+// with the player's socket (where its address fits there; the player link
+// otherwise makes a short folder of its own and removes it) land inside it, and the user's home stays as it was. Leave (and the destructor)
+// puts the environment back and removes the folder.
 
 #include <filesystem>
 #include <optional>
@@ -32,6 +32,11 @@ public:
     // The home folder inside it.
     std::filesystem::path Home() const { return path_ / "home"; }
     const std::string& error() const { return error_; }
+
+    // Puts the environment back and removes the folder.
+    void Leave();
+    // Another process removes the folder (the client leaves it to the run's keeper).
+    void Disown();
 
 private:
     void Set(const char* name, const std::string& value);

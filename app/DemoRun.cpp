@@ -16,6 +16,16 @@ bool DemoRun::Start(const std::filesystem::path& simulator, const std::string& a
     return true;
 }
 
+void DemoRun::End() {
+    device_.Stop();
+    folder_.Leave();
+}
+
+void DemoRun::Disown() {
+    device_.Disown();
+    folder_.Disown();
+}
+
 void DemoRun::PrefillLogin(session::TavrinAppOptions& options) const {
     options.settingsLoaded = [port = device_.Port()](session::AppData& app) {
         app.CSettingINI.m_strServerName.Set("127.0.0.1");

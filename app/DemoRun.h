@@ -24,6 +24,11 @@ public:
     const DemoDevice& Device() const { return device_; }
     const std::string& error() const { return error_; }
 
+    // Ends the device, then leaves and removes the folders.
+    void End();
+    // The run's keeper ends them: the client, its forked child, lets them be.
+    void Disown();
+
 private:
     // The device ends before its folder goes.
     DemoFolder folder_;

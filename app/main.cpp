@@ -12,6 +12,7 @@
 
 #include "app/DemoRun.h"
 #include "app/EndSignals.h"
+#include "app/RunKeeper.h"
 #include "app/TavrinApp.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RunFolder.h"
@@ -86,7 +87,16 @@ int main(int argc, char** argv) {
     // Qt's runtime files: without $XDG_RUNTIME_DIR, a private folder named in
     // it (in a demo, inside the demo's folder). None is no reason not to start:
     // the player link then says it cannot be reached.
-    const platform::RunFolder runFolder = platform::RunFolder::MakeForProcess(recording::UnixPlayerLink::FolderFits);
+    platform::RunFolder runFolder = platform::RunFolder::MakeForProcess(recording::UnixPlayerLink::FolderFits);
+    // What the run owns goes with the client however it ends: a keeper process
+    // waits for it and removes them.
+    if ((demo || runFolder.Made()) && quenlo::SplitOffClient([&] {
+            demoRun.End();
+            runFolder.Remove();
+        })) {
+        demoRun.Disown();
+        runFolder.Disown();
+    }
 
     {
         QApplication application(argc, argv);

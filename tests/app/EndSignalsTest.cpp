@@ -267,6 +267,84 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedDemoRunTest, ::testing::Values(SIGINT, SI
                              return std::string(sigabbrev_np(info.param));
                          });
 
+// However the client ends, a second end signal at once or a crash, the demo's
+// folder and its simulator go with it, and the run ends as the client did.
+class ForcedDemoEndTest : public QuenloProcessTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ForcedDemoEndTest, LeavesNoDemoFolderOrSimulator) {
+    const bool crash = GetParam();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitFor([&] { return Socket().has_value(); })) << "no player socket in " << demoFolder;
+    const std::vector<pid_t> simulators = Simulators();
+    ASSERT_EQ(simulators.size(), 1u);
+    const std::optional<pid_t> client = Client();
+    ASSERT_TRUE(client);
+
+    if (crash) {
+        ASSERT_EQ(::kill(*client, SIGKILL), 0);
+    } else {
+        // Two Ctrl+C as a person presses them: the second while the first one's end runs.
+        ASSERT_EQ(::kill(pid_, SIGINT), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(::kill(pid_, SIGINT), 0);
+    }
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
+    if (crash) {
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << *status;
+    } else {
+        // Ended at once by the second, as SIGINT's default does (or in order,
+        // where the first one's end was over before the second came).
+        EXPECT_TRUE((WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) ||
+                    (WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGINT))
+            << *status;
+        RecordProperty("EndedAtOnce", WIFSIGNALED(*status) ? "yes" : "no");
+    }
+    // Right when the run has ended, not some time after.
+    EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+    EXPECT_FALSE(SimulatorAlive(simulators[0]));
+    EXPECT_FALSE(::kill(*client, 0) == 0 && *client != pid_) << "the client is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ForcedDemoEndTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ClientKilled" : "TwoQuickSigints");
+                         });
+
+// With no temporary folder ($TMPDIR naming none) and no $XDG_RUNTIME_DIR, as
+// in a cron or su session, the client starts: the player's socket lies in a
+// private folder of the run's own in /tmp, which Qt takes as its runtime
+// folder too (no warning), and which goes when the run ends.
+TEST_F(QuenloProcessTest, WithoutATemporaryFolderTheClientStartsAndLeavesNothing) {
+    fs::create_directories(folder.path() / "program");
+    ASSERT_TRUE(Start(false, folder.path() / "gone"));
+    // The client's socket, named with its process number, in a folder of /tmp.
+    std::optional<fs::path> runFolder;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<pid_t> client = Client();
+        if (!client || *client == pid_)
+            return false;
+        const std::string name = "quenlo-player-" + std::to_string(*client) + "-0.sock";
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator("/tmp", ec))
+            if (entry.path().filename().string().starts_with("quenlo-") && fs::is_socket(entry.path() / name, ec))
+                runFolder = entry.path();
+        return runFolder.has_value();
+    })) << "no player socket; quenlo said: " << folder.Read("stderr");
+    EXPECT_EQ(runFolder->parent_path(), "/tmp");
+    EXPECT_EQ(fs::status(*runFolder).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
+    EXPECT_FALSE(fs::exists(*runFolder)) << *runFolder;
+    const std::string said = folder.Read("stderr");
+    EXPECT_EQ(said.find("XDG_RUNTIME_DIR"), std::string::npos) << said;
+    EXPECT_EQ(said.find("terminate"), std::string::npos) << said;
+}
+
 // A demo keeps all its files in the temporary folder: without one it refuses,
 // naming the folder and TMPDIR.
 TEST_F(QuenloProcessTest, ADemoWithoutATemporaryFolderSaysWhichOne) {
