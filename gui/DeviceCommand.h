@@ -1,7 +1,8 @@
 #pragma once
 // Runs a device request of a window on the run's device-command worker and hands
 // the result back to that window on the GUI thread; a result whose window is gone
-// is dropped. The window shows a busy cursor while it has requests pending.
+// or has ended (gui::Ended: the window, one it lies in, or the run) is dropped, so
+// nothing an ended window would do with it (a box, a further request) follows. The window shows a busy cursor while it has requests pending.
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -14,6 +15,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "gui/NestedLoop.h"
 #include "session/DeviceCommandWorker.h"
 
 namespace gui {
@@ -37,7 +39,7 @@ private:
 };
 
 // `job` runs on the worker with its stop token and returns a value; `done` runs
-// on the GUI thread with that value, unless `owner` was destroyed first. False
+// on the GUI thread with that value, unless `owner` was destroyed or ended first. False
 // (and nothing runs) when the worker takes no jobs.
 template <typename Job, typename Done>
 bool RunDeviceCommand(QWidget* owner, session::DeviceCommandWorker& worker, Job job, Done done) {
@@ -52,7 +54,7 @@ bool RunDeviceCommand(QWidget* owner, session::DeviceCommandWorker& worker, Job 
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, ticket, result, done = std::move(done)]() mutable {
-                if (guard)
+                if (guard && !Ended(guard))
                     done(std::move(*result));
             },
             Qt::QueuedConnection);
