@@ -38,6 +38,7 @@
 #include "session/gui/LoginDialog.h"
 #include "session/tools/SearchTestDevices.h"
 #include "simulator/DeviceSimulator.h"
+#include "support/LocalSearchLoginDialog.h"
 #include "support/TempFolder.h"
 #include "support/WaitWithEvents.h"
 
@@ -50,19 +51,7 @@ namespace {
 constexpr char kMinimalControlFile[] = "[DEVICE NUMBER]\n0\n[EOF]\nEND\n";
 constexpr unsigned kAddressButton = 8440, kSearchButton = 8441, kCopyButton = 8443, kConnectButton = 8444;
 
-// The login dialog whose search button opens the real search dialog on the
-// simulated devices at 127.0.0.1.
-class LocalSearchLoginDialog : public LoginDialog {
-public:
-    LocalSearchLoginDialog(session::AppData& app, session::DeviceSearchOptions search)
-        : LoginDialog(app), search_(std::move(search)) {}
-
-protected:
-    session::DeviceSearchChoice RunDeviceSearch() override { return session::RunDeviceSearch(this, search_); }
-
-private:
-    session::DeviceSearchOptions search_;
-};
+using testutil::LocalSearchLoginDialog;
 
 struct Row {
     const char* id;

@@ -24,6 +24,7 @@
 #include "session/gui/DeviceSearchDialog.h"
 #include "session/gui/LoginDialog.h"
 #include "session/tools/SearchTestDevices.h"
+#include "support/LocalSearchLoginDialog.h"
 #include "support/TempFolder.h"
 
 using namespace std::chrono_literals;
@@ -34,19 +35,7 @@ namespace {
 
 constexpr unsigned kSearchButton = 8441;  // the login dialog's
 
-// The login dialog whose search button opens the real search dialog, on the
-// simulated devices at 127.0.0.1.
-class LocalSearchLoginDialog : public session::LoginDialog {
-public:
-    LocalSearchLoginDialog(session::AppData& app, session::DeviceSearchOptions search)
-        : LoginDialog(app), search_(std::move(search)) {}
-
-protected:
-    session::DeviceSearchChoice RunDeviceSearch() override { return session::RunDeviceSearch(this, search_); }
-
-private:
-    session::DeviceSearchOptions search_;
-};
+using testutil::LocalSearchLoginDialog;
 
 // What the search dialog is doing when the signal comes.
 enum class SearchState {
