@@ -21,10 +21,12 @@
 #include "config/gui/NumberEdit.h"
 #include "gui/DeviceCommand.h"
 #include "gui/DlgGetPath.h"
+#include "gui/NestedLoop.h"
 #include "recording/backup/CdBackupWriter.h"
 #include "recording/backup/DiscPreparation.h"
 #include "recording/gui/BackupProgressDialog.h"
 #include "recording/gui/DownloadFilePageTemplate.h"
+#include "recording/gui/ImageFileDialog.h"
 #include "recording/gui/WriteCdSettingDialog.h"
 #include "recording/player/PlayerHandOver.h"
 #include "recording/search/SearchRequests.h"
@@ -191,11 +193,10 @@ void DownloadFilePage::OnChangeChannel() {
 void DownloadFilePage::OnButtonLocation() {
     session::CDlgGetPath dialog(this);
     dialog.SetPath(state_.m_strFolder);
-    const QPointer<DownloadFilePage> self(this);
-    const int result = dialog.exec();
-    if (!self)
-        return;
-    if (result == QDialog::Accepted) {
+    const std::optional<int> result = gui::ExecDialog(dialog);
+    if (!result)
+        return;  // the page or the run ended meanwhile
+    if (*result == QDialog::Accepted) {
         state_.SetFolder(dialog.GetPath());
         folderChanged_ = true;
     }
@@ -255,6 +256,8 @@ void DownloadFilePage::OnButtonStart() {
             config::ShowConfigMessage(this, kDiscWriterFailedMessage);
         if (!self)
             return;
+        if (gui::Ended(this))
+            return EndStart();
         // Without a disc this time; the setting keeps its value.
         if (disc != DiscPreparation::Ready)
             request.writeCd = state_.m_bWriteCD = false;
@@ -298,20 +301,22 @@ DiscPreparation DownloadFilePage::PrepareDiscFor(const NetworkBackupRequest& req
     const std::uint64_t bytes = std::uint64_t(request.sizeMb) * 1048576;
     session::CSettingINI& settings = app_.CSettingINI;
     // The writer keeps the windows alive while it waits for the drives (and
-    // the setting dialog runs its own loop). The preparation lives no longer
-    // than the sheet: its end (its own buttons, or its deletion by the setup
-    // button, a disconnect, the main window's end or an end signal) and the
-    // page's end cancel it.
+    // the setting dialog runs its own loop): the whole wait is a loop of this
+    // page, which every end of the page or of the run stops by cancelling the
+    // preparation. The sheet's own buttons end it too.
     const QPointer<DownloadFilePage> self(this);
     preparingDisc_ = true;
     QMetaObject::Connection sheetEnd;
     if (auto* sheet = qobject_cast<QDialog*>(window()))
         sheetEnd = connect(sheet, &QDialog::finished, this, [writer] { writer->m_bAbort = 1; });
+    const ImageFileOwner imageFileOwner(this);
+    const gui::NestedLoop wait(this, nullptr, [writer] { writer->m_bAbort = 1; });
     const DiscPreparation disc = PrepareDisc(*writer, path, [&] {
         WriteCdSettingDialog dialog(settings, *writer);
         if (dialog.Setup(path, writer->m_DriveNames, writer->m_nDriveCount, writer->m_dwMediaType, bytes) == 0)
             return DiscSettingEnd::NoDrive;
-        if (dialog.exec() != 1)
+        const std::optional<int> result = gui::ExecDialog(dialog, this);
+        if (result != 1)
             return DiscSettingEnd::Cancelled;
         writer->m_bCloseDisc = dialog.m_bCloseSession;
         writer->m_nDriveIndex = dialog.m_nDriveIndex;
@@ -322,21 +327,31 @@ DiscPreparation DownloadFilePage::PrepareDiscFor(const NetworkBackupRequest& req
         preparingDisc_ = false;
         disconnect(sheetEnd);
     }
+    if (wait.Ended())
+        return DiscPreparation::Cancelled;
     return disc;
 }
 
 void DownloadFilePage::RunDownload(const NetworkBackupRequest& request) {
+    // A hand-over's answer, or a message's end, may come after the page or the run ended.
+    if (gui::Ended(this))
+        return EndStart();
     startFile_.reset();  // the download's own file from here on
     state_.m_strDownloadedFile = request.filePath;
     const QPointer<DownloadFilePage> self(this);
-    int result = 0;
+    std::optional<int> result;
     {
+        // It has no parent; it is this page's, so every end of the page or of
+        // the run rejects it, which stops the download as its Cancel does.
         BackupProgressDialog dialog(app_, request, app_.PlayerLink.get(), timing_);
-        result = dialog.exec();
+        const ImageFileOwner imageFileOwner(this);
+        result = gui::ExecDialog(dialog, this);
     }
     if (!self)
         return;
-    if (result == kBackupStartResult) {
+    if (!result)
+        return EndStart();
+    if (*result == kBackupStartResult) {
         app_.Ui().LowerMainWindow();
         RunPlayerLater();
     }

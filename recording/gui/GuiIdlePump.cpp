@@ -1,18 +1,17 @@
 #include "recording/gui/GuiIdlePump.h"
 
 #include <QCoreApplication>
-#include <QThread>
+
+#include "gui/NestedLoop.h"
 
 namespace recording {
 
 IdlePump GuiIdlePump() {
     return [] {
-        const QCoreApplication* application = QCoreApplication::instance();
-        if (!application || QCoreApplication::closingDown())
+        if (!QCoreApplication::instance() || QCoreApplication::closingDown())
             return false;
-        // A burn waits on the download thread, which has no windows to keep alive.
-        if (QThread::currentThread() == application->thread())
-            QCoreApplication::processEvents();
+        // A burn waits on the download thread, which has no windows to keep alive: nothing is pumped there.
+        gui::PumpEvents();
         return true;
     };
 }

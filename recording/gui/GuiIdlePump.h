@@ -2,15 +2,13 @@
 // The disc writer's idle pump on the GUI thread: the windows go on drawing and
 // answering while the burning engine waits there (for a drive scan).
 //
-// The rule for every wait that keeps the windows alive (this pump, a nested
-// dialog, a message box): inside it the operator reaches every window and a
-// signal can end the run. So the code after it reads nothing the operator
-// could have changed meanwhile without checking it (it takes its values
-// before the wait, or holds them still), checks that its owner still stands,
-// and every way the run, the session or the window can end cancels the wait.
-// The network backup page takes its whole backup at the press of Start, and
-// its disc preparation ends with the sheet, which ends with the main window,
-// an end signal, a disconnect and the setup button.
+// The pump runs only inside a wait that its caller holds as a loop of the
+// window whose code waits (gui::NestedLoop), whose stop cancels the wait: so
+// every end of that window or of the run reaches it, and the window is not
+// deleted under it. The network backup page takes its whole backup at the
+// press of Start; an end during its disc preparation cancels the preparation,
+// no setting dialog, message, download or folder setting follows, and the
+// empty file Start made is removed.
 
 #include "recording/backup/CdBackupWriter.h"
 
