@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -17,6 +16,7 @@
 #include "config/sheet/PageTree.h"
 #include "config/sheet/SheetProgress.h"
 #include "gui/DeviceCommand.h"
+#include "gui/NestedLoop.h"
 #include "platform/EitherStop.h"
 #include "recording/gui/RecordListDialog.h"
 #include "recording/search/SearchRequests.h"
@@ -169,10 +169,9 @@ void CEventPage::OnChangeMaxNumber(const QString& text) {
 void CEventPage::LoadSearchList() {
     if (searching_)
         return;
-    const QPointer<CEventPage> self(this);
     UpdateData(true);
-    if (!self)
-        return;  // the sheet went away while the prompt was open
+    if (gui::Ended(this))
+        return;  // the sheet or the run ended while the prompt was open
     if (m_nDiskIndex < 0) {
         config::ShowConfigMessage(this, kNoDiskMessage);
         return;
@@ -217,7 +216,7 @@ void CEventPage::OnSearchEnded(SearchListResult result) {
     if (runRecordList_)
         runRecordList_(list);
     else
-        list.exec();
+        gui::ExecDialog(list);  // nothing follows it, whether it ended or not
 }
 
 void CEventPage::ContributeValues(config::SheetPageValues& values) const {
