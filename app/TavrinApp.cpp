@@ -193,10 +193,8 @@ StartupEnd CTavrinApp::InitInstance() {
     config::SetRecordingPageMaker(&recordingPages);
     {
         CTavrinDlg window(*app_, *resources_, options_.timing);
-        window.SetRecordSearchDialog([this](CTavrinDlg& owner) {
-            // Without a parent; the main window's end closes it all the same.
-            recording::PlaybackSearchDialog search(*app_, options_.timing);
-            gui::ExecDialog(search, &owner);
+        window.SetRecordSearchDialog([this](CTavrinDlg& mainWindow) {
+            recording::RunPlaybackSearch(*app_, options_.timing, mainWindow);
             return true;
         });
         if (options_.mainWindowCreated)

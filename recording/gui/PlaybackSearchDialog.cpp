@@ -9,6 +9,7 @@
 #include <QTimeEdit>
 
 #include "gui/DeviceCommand.h"
+#include "gui/NestedLoop.h"
 #include "recording/search/PlaybackSearch.h"
 #include "recording/search/SearchRequests.h"
 #include "session/AppData.h"
@@ -155,6 +156,11 @@ void PlaybackSearchDialog::OnSearchSent(bool eventSearch, bool sent) {
     ok_->setEnabled(true);
     if (eventSearch && sent)
         QDialog::accept();
+}
+
+void RunPlaybackSearch(session::AppData& app, platform::Timing timing, QWidget& owner) {
+    PlaybackSearchDialog search(app, timing);
+    gui::ExecDialog(search, &owner);
 }
 
 }  // namespace recording

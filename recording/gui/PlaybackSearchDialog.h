@@ -74,4 +74,9 @@ private:
     QPushButton* ok_;
 };
 
+// Runs the dialog as a loop of `owner` (the main window, whose record-search
+// key opens it without a parent), so every end of that window or of the run
+// closes it.
+void RunPlaybackSearch(session::AppData& app, platform::Timing timing, QWidget& owner);
+
 }  // namespace recording
