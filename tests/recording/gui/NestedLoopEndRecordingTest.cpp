@@ -134,7 +134,9 @@ struct LoopRun {
     bool acted = false;  // the action that runs the loop has returned
     int settingDialogs = 0;
 
-    config::SystemDialogPort* Port() const { return dynamic_cast<config::SystemDialogPort*>(gui::GetConfigSheetPort()); }
+    config::SystemDialogPort* Port() const {
+        return dynamic_cast<config::SystemDialogPort*>(gui::GetConfigSheetPort());
+    }
 
     template <class Page>
     Page* OpenPage(config::SheetPageId id) {
@@ -200,12 +202,18 @@ void OpenSearchPage(LoopRun& run) {
     ASSERT_TRUE(testutil::WaitWithEvents([&] { return page->DisksRead(); }, kPatienceMs));
 }
 
+// The action: the operator's click on a button of the page.
+std::function<void(LoopRun&)> Click(const char* button) {
+    return [button](LoopRun& run) {
+        QTest::mouseClick(testutil::Child<QPushButton>(*run.page, button), Qt::LeftButton);
+    };
+}
+
 const Site kFolderBrowser{
-    "backupFolderBrowser",
-    {},
-    OpenBackupPage,
-    [](LoopRun& run) { QTest::mouseClick(testutil::Child<QPushButton>(*run.page, "location"), Qt::LeftButton); },
-    [](LoopRun&) { return Top<session::CDlgGetPath>() != nullptr; },
+    .name = "backupFolderBrowser",
+    .open = OpenBackupPage,
+    .act = Click("location"),
+    .standing = [](LoopRun&) { return Top<session::CDlgGetPath>() != nullptr; },
 };
 
 const Site kBackupProgress{
@@ -216,7 +224,7 @@ const Site kBackupProgress{
         run.backup.SetScript(script);
     },
     .open = OpenBackupPage,
-    .act = [](LoopRun& run) { QTest::mouseClick(testutil::Child<QPushButton>(*run.page, "start"), Qt::LeftButton); },
+    .act = Click("start"),
     .standing = [](LoopRun& run) {
         if (!Top<recording::BackupProgressDialog>())
             return false;
@@ -231,24 +239,22 @@ const Site kBackupProgress{
 
 const Site kWriteCdSetting{
     .name = "writeCdSettingDialog",
-    .prepare = {},
     .open = [](LoopRun& run) {
         WriteCdOnTheImageDrive(run);
         OpenBackupPage(run);
     },
-    .act = [](LoopRun& run) { QTest::mouseClick(testutil::Child<QPushButton>(*run.page, "start"), Qt::LeftButton); },
+    .act = Click("start"),
     .standing = [](LoopRun&) { return Top<recording::WriteCdSettingDialog>() != nullptr; },
     .preparingDisc = true,
 };
 
 const Site kImageFile{
     .name = "imageFileDialogOfTheDiscCheck",
-    .prepare = {},
     .open = [](LoopRun& run) {
         WriteCdOnTheImageDrive(run);
         OpenBackupPage(run);
     },
-    .act = [](LoopRun& run) { QTest::mouseClick(testutil::Child<QPushButton>(*run.page, "start"), Qt::LeftButton); },
+    .act = Click("start"),
     .standing = [](LoopRun& run) {
         if (auto* setting = Top<recording::WriteCdSettingDialog>(); setting && run.settingDialogs++ == 0) {
             QTimer::singleShot(0, setting, [setting] { setting->accept(); });
@@ -260,19 +266,17 @@ const Site kImageFile{
 };
 
 const Site kRecordList{
-    "searchRecordList",
-    {},
-    OpenSearchPage,
-    [](LoopRun& run) { QTest::mouseClick(testutil::Child<QPushButton>(*run.page, "load"), Qt::LeftButton); },
-    [](LoopRun&) { return Top<recording::RecordListDialog>() != nullptr; },
+    .name = "searchRecordList",
+    .open = OpenSearchPage,
+    .act = Click("load"),
+    .standing = [](LoopRun&) { return Top<recording::RecordListDialog>() != nullptr; },
 };
 
 const Site kNothingChosen{
-    "searchRecordListNothingChosenBox",
-    {},
-    OpenSearchPage,
-    [](LoopRun& run) { QTest::mouseClick(testutil::Child<QPushButton>(*run.page, "load"), Qt::LeftButton); },
-    [](LoopRun&) {
+    .name = "searchRecordListNothingChosenBox",
+    .open = OpenSearchPage,
+    .act = Click("load"),
+    .standing = [](LoopRun&) {
         if (auto* list = Top<recording::RecordListDialog>()) {
             list->List()->clearSelection();
             QTimer::singleShot(0, list->LoadButton(), &QPushButton::click);
@@ -283,28 +287,26 @@ const Site kNothingChosen{
 };
 
 const Site kCountPrompt{
-    "searchCountPromptFromTheCombo",
-    {},
-    [](LoopRun& run) {
+    .name = "searchCountPromptFromTheCombo",
+    .open = [](LoopRun& run) {
         OpenSearchPage(run);
         auto* count = testutil::Child<QLineEdit>(*run.page, "maxNumber");
         count->selectAll();
         QTest::keyClick(count, Qt::Key_Delete);  // emptied by the operator
     },
-    [](LoopRun& run) {
+    .act = [](LoopRun& run) {
         auto* type = testutil::Child<QComboBox>(*run.page, "listType");
         type->setFocus();
         QTest::keyClick(type, Qt::Key_Down);  // activated, from the combo's own key handling
     },
-    [](LoopRun&) { return BoxSays(QString::fromLatin1(recording::kMaxNumberPromptText)); },
+    .standing = [](LoopRun&) { return BoxSays(QString::fromLatin1(recording::kMaxNumberPromptText)); },
 };
 
 const Site kCountPromptOfTheSearch{
-    "searchCountPromptOfTheLoadButton",
-    {},
-    kCountPrompt.open,
-    [](LoopRun& run) { QTest::mouseClick(testutil::Child<QPushButton>(*run.page, "load"), Qt::LeftButton); },
-    kCountPrompt.standing,
+    .name = "searchCountPromptOfTheLoadButton",
+    .open = kCountPrompt.open,
+    .act = Click("load"),
+    .standing = kCountPrompt.standing,
 };
 
 const Site kDamagedAlarmList{
@@ -312,18 +314,19 @@ const Site kDamagedAlarmList{
     .prepare = [](LoopRun& run) {
         run.folder.Write(recording::kAlarmListFileName, std::string("\x12\x34\x01\x00", 4) + std::string(316, 'x'));
     },
-    .open = [](LoopRun& run) { ASSERT_NE(run.OpenPage<config::AlarmDataPage>(config::SheetPageId::AlarmData), nullptr); },
+    .open = [](LoopRun& run) {
+        EXPECT_NE(run.OpenPage<config::AlarmDataPage>(config::SheetPageId::AlarmData), nullptr);
+    },
     .act = [](LoopRun& run) { run.Show(); },
     .standing = [](LoopRun&) { return BoxSays(QString::fromLatin1(recording::kAlarmListReadFailedText)); },
     .mainWindowBox = true,
 };
 
 const Site kPlaybackSearch{
-    "playbackSearchOfTheMainWindow",
-    {},
-    [](LoopRun&) {},
-    [](LoopRun& run) { run.window->OnPanelButton(25); },
-    [](LoopRun& run) {
+    .name = "playbackSearchOfTheMainWindow",
+    .open = [](LoopRun&) {},
+    .act = [](LoopRun& run) { run.window->OnPanelButton(25); },
+    .standing = [](LoopRun& run) {
         auto* search = Top<recording::PlaybackSearchDialog>();
         return search && search->Started() && !run.device.RequestsFor("/GetDvrHDD.cgi").empty();
     },
