@@ -211,6 +211,7 @@ std::function<void(LoopRun&)> Click(const char* button) {
 
 const Site kFolderBrowser{
     .name = "backupFolderBrowser",
+    .prepare = {},
     .open = OpenBackupPage,
     .act = Click("location"),
     .standing = [](LoopRun&) { return Top<session::CDlgGetPath>() != nullptr; },
@@ -239,6 +240,7 @@ const Site kBackupProgress{
 
 const Site kWriteCdSetting{
     .name = "writeCdSettingDialog",
+    .prepare = {},
     .open = [](LoopRun& run) {
         WriteCdOnTheImageDrive(run);
         OpenBackupPage(run);
@@ -250,6 +252,7 @@ const Site kWriteCdSetting{
 
 const Site kImageFile{
     .name = "imageFileDialogOfTheDiscCheck",
+    .prepare = {},
     .open = [](LoopRun& run) {
         WriteCdOnTheImageDrive(run);
         OpenBackupPage(run);
@@ -267,6 +270,7 @@ const Site kImageFile{
 
 const Site kRecordList{
     .name = "searchRecordList",
+    .prepare = {},
     .open = OpenSearchPage,
     .act = Click("load"),
     .standing = [](LoopRun&) { return Top<recording::RecordListDialog>() != nullptr; },
@@ -274,6 +278,7 @@ const Site kRecordList{
 
 const Site kNothingChosen{
     .name = "searchRecordListNothingChosenBox",
+    .prepare = {},
     .open = OpenSearchPage,
     .act = Click("load"),
     .standing = [](LoopRun&) {
@@ -288,6 +293,7 @@ const Site kNothingChosen{
 
 const Site kCountPrompt{
     .name = "searchCountPromptFromTheCombo",
+    .prepare = {},
     .open = [](LoopRun& run) {
         OpenSearchPage(run);
         auto* count = testutil::Child<QLineEdit>(*run.page, "maxNumber");
@@ -304,6 +310,7 @@ const Site kCountPrompt{
 
 const Site kCountPromptOfTheSearch{
     .name = "searchCountPromptOfTheLoadButton",
+    .prepare = {},
     .open = kCountPrompt.open,
     .act = Click("load"),
     .standing = kCountPrompt.standing,
@@ -324,6 +331,7 @@ const Site kDamagedAlarmList{
 
 const Site kPlaybackSearch{
     .name = "playbackSearchOfTheMainWindow",
+    .prepare = {},
     .open = [](LoopRun&) {},
     .act = [](LoopRun& run) { run.window->OnPanelButton(25); },
     .standing = [](LoopRun& run) {
@@ -487,10 +495,12 @@ TEST_P(NestedLoopEndRecordingTest, TheEndStopsTheLoopAndNothingFollowsIt) {
 
     ASSERT_TRUE(reached) << "the loop never stood";
     EXPECT_EQ(endOfRun, StartupEnd::MainWindowClosed);
-    if (way == Way::Signal)
+    if (way == Way::Signal) {
         EXPECT_EQ(quenlo::EndSignals::Received(), SIGTERM);
-    if (way != Way::Sheet)
+    }
+    if (way != Way::Sheet) {
         EXPECT_TRUE(closedByItself) << "the end closed the main window once the loop had unwound";
+    }
     EXPECT_TRUE(fs::exists(folder.path() / "Setting.ini"));
     EXPECT_TRUE(shownAfter.windows.empty()) << shownAfter.windows.front();
     EXPECT_EQ(afterLoop.networkFolder, atEnd.networkFolder) << "no folder setting after the end";
