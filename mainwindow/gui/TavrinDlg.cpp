@@ -1051,23 +1051,18 @@ void CTavrinDlg::RunPtzSelectDialog() {
     const QPointer<PtzSelectDialog> dialog =
         new PtzSelectDialog(master, list.GetCurrentOrdinal(), m_app.fl_DpiScale.load(), this);
     const QPointer<CTavrinDlg> self(this);
-    std::optional<int> result;
-    if (m_runPtzDialog) {
-        result = m_runPtzDialog(*dialog);
-        if (gui::Ended(self))
-            result.reset();
-    } else {
-        result = gui::ExecDialog(*dialog, this);
-    }
+    const std::optional<int> shown = m_runPtzDialog ? m_runPtzDialog(*dialog) : gui::ExecDialog(*dialog, this);
+    const bool ended = !shown || gui::Ended(self);
+    const int selected = shown.value_or(mainwindow::kPtzSelectCancel);
     const int number = dialog ? dialog->m_nPtzNumber : 0;
     delete dialog.data();
     // The dialog's loop let the run or this window end: that end is no Cancel
     // to tell the recorder, and nothing is sent.
-    if (!result)
+    if (ended)
         return;
     AppData& app = m_app;
     const platform::Timing timing = m_timing;
-    if (*result == mainwindow::kPtzSelectCancel) {
+    if (selected == mainwindow::kPtzSelectCancel) {
         m_btnPanel[mainwindow::kPanelPtzControl]->SetImageState(list.IsCurrentMaster() ? 0 : 1);
         if (IsDvrFamily(m_app.str_ProductID.Get()))
             RunPanelRequest(
@@ -1076,10 +1071,10 @@ void CTavrinDlg::RunPtzSelectDialog() {
     }
     gui::RunDeviceCommand(
         this, m_app.h_DeviceCommandWorker,
-        [&app, timing, selected = *result, number](std::stop_token stop) {
+        [&app, timing, selected, number](std::stop_token stop) {
             return mainwindow::SendPtzSelection(app, selected, number, timing, stop);
         },
-        [this, selected = *result](mainwindow::PtzSelectionOutcome selection) {
+        [this, selected](mainwindow::PtzSelectionOutcome selection) {
             ApplyPtzSelection(selected, selection);
         });
 }
