@@ -116,9 +116,8 @@ NestedLoop::~NestedLoop() {
 }
 
 bool NestedLoop::Ended() const {
-    if (g_runEnding || (ownerWasSet_ && !owner_))
-        return true;
-    return owner_ && gui::Ended(owner_.data());
+    // An owner gone counts as ended; a loop of the run's own ends with the run.
+    return ownerWasSet_ ? gui::Ended(owner_.data()) : g_runEnding;
 }
 
 std::optional<int> ExecDialog(QDialog& dialog, QWidget* owner) {

@@ -25,7 +25,7 @@ bool ShowConfigMessage(QWidget* parent, const QString& text) {
         const QPointer<QWidget> owner(parent);
         Hook()(text);
         // The hook may end the run or the window as the box's loop would.
-        return !gui::RunEnding() && (!parent || (owner && !gui::Ended(owner)));
+        return parent ? !gui::Ended(owner) : !gui::RunEnding();
     }
     return gui::ExecBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent).has_value();
 }
