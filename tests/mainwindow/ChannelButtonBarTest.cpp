@@ -11,6 +11,7 @@
 #include "fakes/RecordingUiPort.h"
 #include "session/AppData.h"
 #include "simulator/DeviceSimulator.h"
+#include "support/AppAtDevice.h"
 
 namespace {
 
@@ -169,10 +170,7 @@ TEST_F(ChannelButtonBarTest, TheChannelRequest) {
 TEST_F(ChannelButtonBarTest, APressBackToTheChannelShownWhileASwitchIsOnItsWay) {
     devicesim::DeviceSimulator device;
     ASSERT_TRUE(device.Start());
-    app.CSettingINI.m_strServerName = "127.0.0.1";
-    app.CSettingINI.m_wWebPort = device.Port();
-    app.SessionCookie = "5A17C0DE";
-    device.Update([](devicesim::DeviceState& state) { state.sessions["5A17C0DE"] = {}; });
+    testutil::AimAtDevice(app, device);
     platform::Timing timing;
     timing.commandTimeout = 2000ms;
     const auto switches = [&] {

@@ -25,7 +25,7 @@
 #include "session/AppData.h"
 #include "session/SessionResources.h"
 #include "simulator/DeviceSimulator.h"
-#include "support/AppAtDevice.h"
+#include "PtzRecorder.h"
 #include "support/TempFolder.h"
 #include "support/WaitWithEvents.h"
 
@@ -57,22 +57,9 @@ PtzSelectDialog* ShownPtzDialog() {
 struct Bench {
     Bench() {
         EXPECT_TRUE(device.Start());
-        device.UpdateProfile([](devicesim::DeviceProfile& p) {
-            for (int k = 1; k <= 16; ++k)
-                p.slaves.push_back({k, 1, 0});
-        });
-        app.CSettingINI.m_strAppPath = folder.path().string() + "/";
-        testutil::AimAtDevice(app, device);
-        app.str_ProductID = "R42T";
-        app.str_FWVersion = "1034";
-        app.w_UserLevel = 30;
-        app.by_UserLevelIndex = 0;
+        testutil::AimAtPtzRecorder(app, device, folder.path());
         app.by_MultiChannel = 1;
         app.CSettingINI.m_bySelectedChannel = 0;
-        app.C_ControlD.AddDevice(0, 0, mainwindow::kTypeKlt316Dvr, mainwindow::kControlDeviceMaster);
-        for (int k = 1; k <= 16; ++k)
-            app.C_ControlD.AddDevice(0, 0, mainwindow::kTypePtzSlave, mainwindow::kControlDeviceSlave);
-        app.C_ControlD.MakeCurrent(mainwindow::kControlDeviceMaster, 0);
         EXPECT_TRUE(app.lp_ImageBuffer.Allocate(session::kPictureBufferSize));
         window = std::make_unique<CTavrinDlg>(app, resources);
         window->SetStartJob([](std::stop_token) { return mainwindow::StartOutcome{}; });
