@@ -42,6 +42,14 @@ void ResizeHorzLinearCopy(const T* __restrict row, std::int32_t count, std::uint
     }
 }
 
+// The upper row of a destination row's pair. On the image's last row the core pairs that row with
+// the row above it at weight 0 (offset -sourceStep, only where the region's first row is the
+// image's last); the region's first row then stands in for it, so no row outside the region is
+// read (0 x Inf or NaN there would make float output NaN).
+inline std::ptrdiff_t UpperRow(std::ptrdiff_t rowOffset) {
+    return rowOffset < 0 ? 0 : rowOffset;
+}
+
 template <class K, class T, class L>
 void ResizeRowsLinear(const RowDriverArgs& a) {
     using Work = LinearWork<T>;
@@ -60,8 +68,9 @@ void ResizeRowsLinear(const RowDriverArgs& a) {
         if (copyColumns) {
             const std::size_t count = static_cast<std::size_t>(a.destinationWidth) * L::channels;
             for (std::int32_t i = 0; i < a.destinationHeight; ++i) {
-                const T* upper = region + a.rowOffsets[i];
-                BlendByteRow(upper, upper + a.sourceStep, count, rowWeights[i], destination + i * a.destinationStep);
+                const std::ptrdiff_t r = a.rowOffsets[i];
+                BlendByteRow(region + UpperRow(r), region + r + a.sourceStep, count, rowWeights[i],
+                             destination + i * a.destinationStep);
             }
             return;
         }
@@ -69,7 +78,7 @@ void ResizeRowsLinear(const RowDriverArgs& a) {
     RowRing<Work, 2> ring(a.workRows);
     for (std::int32_t i = 0; i < a.destinationHeight; ++i) {
         const std::ptrdiff_t r = a.rowOffsets[i];
-        const std::ptrdiff_t rows[2] = {r, r + a.sourceStep};
+        const std::ptrdiff_t rows[2] = {UpperRow(r), r + a.sourceStep};
         ring.Bring(rows, [&](std::ptrdiff_t row, Work* work) {
             if constexpr (!std::is_same_v<T, float>) {
                 if (copyColumns) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "ResizeTestSupport.h"
@@ -258,5 +259,75 @@ TEST(ResizeLayouts, EveryLayoutGivesTheSameChannels) {
         }
     }
 }
+
+// A region whose first row is the image's last row: the linear tables pair that row with the row
+// above it at weight 0, and the drivers pass the region's row itself in its place. The output is
+// what the same row gives as the top row of an image of two such rows, whatever the rows above
+// the region hold: an Inf or NaN there turns no float output into NaN.
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+struct LastRowRegionCase {
+    const char* name;
+    Layout layout;
+    std::int32_t type;
+    double scaleX;
+    double above;  // every element of the rows above the region
+};
+
+const LastRowRegionCase LastRowRegionCases[] = {
+    {"C1FloatInfFactorOneAcross", C1, Type32f, 1.0, Inf},
+    {"C1FloatNaN", C1, Type32f, 2.0, NaN},
+    {"C3FloatInf", C3, Type32f, 2.0, Inf},
+    {"AC4FloatNaN", AC4, Type32f, 2.0, NaN},
+    {"C4FloatMinusInfFactorOneAcross", C4, Type32f, 1.0, -Inf},
+    {"Planar3FloatNaN", Planar3, Type32f, 2.0, NaN},
+    {"C3BytesFactorOneAcross", C3, Type8u, 1.0, 255},
+    {"C4Sixteen", C4, Type16u, 2.0, 65535},
+};
+
+class ResizeLinearLastRowRegion : public ::testing::TestWithParam<LastRowRegionCase> {};
+
+TEST_P(ResizeLinearLastRowRegion, ReadsOnlyTheRegionRow) {
+    const LastRowRegionCase& c = GetParam();
+    auto regionValue = [](std::int32_t x, int e) { return 3.0 + 10 * x + 2 * e; };
+    TestImage source(c.layout, c.type, 4, 3, 4);
+    TestImage alone(c.layout, c.type, 4, 2, 4);
+    for (std::int32_t x = 0; x < 4; ++x) {
+        for (int e = 0; e < source.ElementsPerPixel(); ++e) {
+            source.Set(x, 0, e, c.above);
+            source.Set(x, 1, e, c.above);
+            source.Set(x, 2, e, regionValue(x, e));
+            alone.Set(x, 0, e, regionValue(x, e));
+            alone.Set(x, 1, e, regionValue(x, e));
+        }
+    }
+    TestImage destination(c.layout, c.type, 8, 4);
+    CoreCall call = WholeImageCall(source, destination, c.scaleX, 2.0, InterpLinear);
+    call.regionY = 2;
+    call.regionHeight = 1;
+    ASSERT_EQ(RunCore(call), StatusOk);
+
+    TestImage expected(c.layout, c.type, 8, 4);
+    CoreCall top = WholeImageCall(alone, expected, c.scaleX, 2.0, InterpLinear);
+    top.regionHeight = 1;
+    ASSERT_EQ(RunCore(top), StatusOk);
+
+    // Two destination rows, 4 or 8 columns; the rest keeps the fill in both.
+    EXPECT_EQ(destination.Contents(), expected.Contents());
+    if (c.scaleX == 1.0) {
+        for (std::int32_t y = 0; y < 2; ++y) {
+            for (std::int32_t x = 0; x < 4; ++x) {
+                for (int e = 0; e < source.ResizedElements(); ++e) {
+                    EXPECT_EQ(destination.Get(x, y, e), regionValue(x, e)) << "pixel " << x << "," << y << "," << e;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(destination.GuardsIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ResizeLinearLastRowRegion, ::testing::ValuesIn(LastRowRegionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
