@@ -240,6 +240,7 @@ void CAddressBookDialog::OnEditButton() {
         return;
     }
     m_wEditMode = EditMode::Editing;
+    m_editedRow = row;
     const auto& entry = m_book.Entries()[row];
     // A longer name from an older file is kept, not cut to the typing limit.
     const QString user = Q(entry.user);
@@ -270,7 +271,7 @@ void CAddressBookDialog::OnOkButton() {
         UpdateScrollBar(last);
         SelectRow(last);
     } else if (mode == EditMode::Editing) {
-        const int row = m_lists[0]->currentRow();  // the lists are disabled while editing
+        const int row = m_editedRow;
         for (auto* list : m_lists)
             list->setEnabled(true);
         const unsigned refusal = m_book.Replace(static_cast<std::size_t>(row), fields);

@@ -78,6 +78,8 @@ private:
     std::optional<IPRecord> m_chosen;
     EditMode m_wEditMode = EditMode::None;
     int m_nSelected = -1;
+    // The entry "EDYCJA" began on: the scroll bar still moves the selection while it is edited.
+    int m_editedRow = -1;
 
     // Columns in order: user, address, port, comment.
     std::array<QListWidget*, 4> m_lists{};

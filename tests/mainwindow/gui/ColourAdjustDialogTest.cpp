@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <chrono>
@@ -24,6 +23,7 @@
 #include "session/AppData.h"
 #include "simulator/DeviceSimulator.h"
 #include "support/DeviceSession.h"
+#include "support/SliderPart.h"
 #include "support/TempFolder.h"
 #include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
@@ -180,17 +180,7 @@ TEST_F(ColourAdjustDialogTest, OnlyTheBackgroundDragsTheDialog) {
     QSlider* slider = d.Slider(kContrast);
     // The track right of the handle, where the style has it: a page up,
     // whatever the move does after it.
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.sliderPosition = option.sliderValue = slider->value();
-    option.tickPosition = slider->tickPosition();
-    option.tickInterval = slider->tickInterval();
-    option.pageStep = slider->pageStep();
-    option.singleStep = slider->singleStep();
-    const QRect groove = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const QRect groove = testutil::SliderPartRect(*slider, QStyle::CC_Slider, QStyle::SC_SliderGroove);
     drag(slider, QPoint(groove.right() - 3, groove.center().y()), QPoint(-120, 300));
     EXPECT_EQ(d.pos(), start);
     EXPECT_GT(slider->value(), 100);

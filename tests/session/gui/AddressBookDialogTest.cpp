@@ -4,15 +4,19 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/AtomicFile.h"
 #include "session/files/AddressBook.h"
 #include "support/TempFolder.h"
 #include "session/gui/AddressBookDialog.h"
 #include "support/ChildWidget.h"
+#include "support/SliderPart.h"
 #include "gui/StringText.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +97,11 @@ protected:
         return rows;
     }
     static int Selected(QWidget& d) { return Child<QListWidget>(d, kLists[0])->currentRow(); }
+    // An entry's four columns as one line, for a readable comparison.
+    static std::string Line(const QStringList& row) { return row.join(" | ").toStdString(); }
+    static std::string Line(const IPRecord& e) {
+        return e.user + " | " + e.address + " | " + std::to_string(e.webPort) + " | " + e.comment;
+    }
 
     testutil::TempFolder temp;
     const fs::path file = temp.path() / "IPRecord.dat";
@@ -307,6 +316,68 @@ TEST_F(AddressBookDialogTest, ScrollBarMovesTheSelectionOfAllFourLists) {
     EXPECT_EQ(bar->value(), 10);
     Click(*d, "deleteButton");
     EXPECT_FALSE(bar->isEnabled());
+}
+
+// A click where the style draws one of the scroll bar's parts.
+void ClickScrollBar(QScrollBar* bar, QStyle::SubControl part) {
+    const QRect rect = testutil::SliderPartRect(*bar, QStyle::CC_ScrollBar, part);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, rect.center());
+}
+
+// While an entry is edited the lists are disabled, but the shared scroll bar (and the wheel
+// over a list, which goes to it) still moves the selection. OK writes the entry "EDYCJA"
+// began on and no other, however far the selection moved meanwhile.
+TEST_F(AddressBookDialogTest, OkWritesTheEntryBeingEditedWhereverTheScrollBarMoved) {
+    const auto book = Numbered(12);
+    const struct {
+        const char* what;
+        std::function<void(QWidget&, QScrollBar*)> move;
+        int movedTo;
+    } cases[] = {
+        {"one click on the down arrow",
+         [](QWidget&, QScrollBar* bar) { ClickScrollBar(bar, QStyle::SC_ScrollBarAddLine); }, 4},
+        {"one click on the up arrow",
+         [](QWidget&, QScrollBar* bar) { ClickScrollBar(bar, QStyle::SC_ScrollBarSubLine); }, 2},
+        {"a page down",
+         [](QWidget&, QScrollBar* bar) { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }, 8},
+        {"the wheel over a list",
+         [](QWidget& d, QScrollBar*) {
+             auto* list = Child<QListWidget>(d, "addressList");
+             const QPointF at = list->viewport()->rect().center();
+             QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {},
+                               Qt::NoScrollPhase, false);
+             QCoreApplication::sendEvent(list->viewport(), &wheel);
+         },
+         6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBook(book);
+        auto d = OpenDialog();
+        auto* bar = Child<QScrollBar>(*d, "scrollBar");
+        ASSERT_TRUE(bar->isEnabled());  // twelve entries
+        Child<QListWidget>(*d, "userList")->setCurrentRow(3);
+        Click(*d, "editButton");
+        Type(*d, "addressEdit", "cam.example");
+        c.move(*d, bar);
+        ASSERT_EQ(Selected(*d), c.movedTo) << "the scroll bar moves the selection";
+        Click(*d, "okButton");
+
+        auto expected = book;
+        expected[3].address = "cam.example";
+        const auto rows = Rows(*d);
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(Line(rows[i]), Line(expected[i])) << "row " << i;
+        EXPECT_EQ(Selected(*d), 3);  // back on the edited row
+        EXPECT_EQ(bar->value(), 3);
+        EXPECT_TRUE(d->messages.isEmpty()) << d->messages.join("|").toStdString();
+        d->reject();
+        const auto saved = ReadBook();
+        ASSERT_EQ(saved.size(), expected.size());
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            EXPECT_EQ(Line(saved[i]), Line(expected[i])) << "entry " << i << " in the file";
+    }
 }
 
 TEST_F(AddressBookDialogTest, TabWalksTheFieldsFromLeftToRight) {
