@@ -53,18 +53,23 @@ std::optional<std::string> StoredForm(std::string_view text) {
     return std::nullopt;
 }
 
-std::optional<IPRecord> MakeRecord(const AddressFields& f, unsigned& refusal) {
-    if (f.user.empty() || f.address.empty()) {
-        refusal = kMsgUserAndAddressEmpty;
+// A whole number of decimal digits within min ~ max; more than nine digits are never one.
+std::optional<std::uint16_t> ParsePort(std::string_view text, int min, int max) {
+    if (text.empty() || text.size() > 9)
         return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
     }
-    const auto port = ParseWebPort(f.port);
-    if (!port) {
-        refusal = kMsgWebPortRange;
+    if (value < min || value > max)
         return std::nullopt;
-    }
-    refusal = 0;
-    return IPRecord{FitTextField(f.user), FitTextField(f.address), FitTextField(f.comment), *port};
+    return static_cast<std::uint16_t>(value);
+}
+
+IPRecord MakeRecord(const AddressFields& f, std::uint16_t port) {
+    return IPRecord{FitTextField(f.user), FitTextField(f.address), FitTextField(f.comment), port};
 }
 
 }  // namespace
@@ -125,17 +130,11 @@ std::optional<IPRecord> DecodeIPRecord(std::span<const std::uint8_t, kIPRecordSi
 }
 
 std::optional<std::uint16_t> ParseWebPort(std::string_view text) {
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value < kMinWebPort || value > kMaxWebPort)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
+    return ParsePort(text, kMinWebPort, kMaxWebPort);
+}
+
+std::optional<std::uint16_t> ParseRecordPort(std::string_view text) {
+    return ParsePort(text, 0, kMaxRecordPort);
 }
 
 std::filesystem::path AddressBook::DefaultPath() {
@@ -206,23 +205,24 @@ platform::FileResult AddressBook::Save(const std::filesystem::path& path) const 
 }
 
 unsigned AddressBook::Add(const AddressFields& fields) {
-    unsigned refusal = 0;
-    auto record = MakeRecord(fields, refusal);
-    if (record) {
-        entries_.push_back(std::move(*record));
-        loaded_.emplace_back();
-    }
-    return refusal;
+    if (fields.user.empty() || fields.address.empty())
+        return kMsgUserAndAddressEmpty;
+    const auto port = ParseWebPort(fields.port);
+    if (!port)
+        return kMsgWebPortRange;
+    entries_.push_back(MakeRecord(fields, *port));
+    loaded_.emplace_back();
+    return 0;
 }
 
 unsigned AddressBook::Replace(std::size_t index, const AddressFields& fields) {
     if (index >= entries_.size())
         return kMsgSelectEntry;
-    unsigned refusal = 0;
-    auto record = MakeRecord(fields, refusal);
-    if (record)
-        entries_[index] = std::move(*record);
-    return refusal;
+    const auto port = ParseRecordPort(fields.port);
+    if (!port)
+        return kRefusalPortNotHeld;
+    entries_[index] = MakeRecord(fields, *port);
+    return 0;
 }
 
 void AddressBook::Remove(std::size_t index) {

@@ -34,8 +34,14 @@ inline constexpr unsigned kMsgSelectEntry = 4052;         // "EDYCJA" / "USUŃ" 
 inline constexpr unsigned kMsgWebPortRange = 4053;        // port outside 1 ~ 9999
 inline constexpr unsigned kMsgUserAndAddressEmpty = 4079; // user name or address empty
 
+// An edit's port that the record's 16 bits cannot hold (not a whole number within
+// 0 ~ 65535). It has no text of its own: the window asks for the number as its data
+// exchange asks for any number out of range.
+inline constexpr unsigned kRefusalPortNotHeld = 0x10000;
+
 inline constexpr int kMinWebPort = 1;
 inline constexpr int kMaxWebPort = 9999;
+inline constexpr int kMaxRecordPort = 0xFFFF;
 
 // One address-book entry; texts are UTF-8. This is also what a choice hands to
 // the login dialog (user, address and port go into its fields).
@@ -63,9 +69,11 @@ IPRecordBytes EncodeIPRecord(const IPRecord& record);
 std::optional<IPRecord> DecodeIPRecord(std::span<const std::uint8_t, kIPRecordSize> bytes,
                                        int* badCheck = nullptr);
 
-// The port typed as decimal text, when it is a whole number within 1 ~ 9999.
+// The port typed as decimal text, when it is a whole number within 1 ~ 9999 (an
+// added entry's) or within 0 ~ 65535 (an edited entry's: what the record holds).
 // Longer numbers are refused, never wrapped into 16 bits.
 std::optional<std::uint16_t> ParseWebPort(std::string_view text);
+std::optional<std::uint16_t> ParseRecordPort(std::string_view text);
 
 // The edit row of the address book, as typed.
 struct AddressFields {
@@ -95,10 +103,13 @@ public:
     const std::vector<IPRecord>& Entries() const { return entries_; }
     std::size_t Count() const { return entries_.size(); }
 
-    // Both return 0 when stored, else the id of the message that refuses the
-    // fields (4079 empty user or address, 4053 port outside 1 ~ 9999). Texts
-    // are stored as they will read back from the file.
+    // Both return 0 when stored, else the refusal, and store nothing then. Texts are
+    // stored as they will read back from the file.
+    // Add refuses an empty user name or address (4079), then a port outside 1 ~ 9999
+    // (4053).
     unsigned Add(const AddressFields& fields);
+    // Replace stores the fields as typed, empty ones too, with any port the record
+    // holds; it refuses only a port it cannot hold (kRefusalPortNotHeld).
     unsigned Replace(std::size_t index, const AddressFields& fields);
     void Remove(std::size_t index);
 

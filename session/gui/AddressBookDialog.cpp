@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "gui/DataExchangePrompts.h"
 #include "gui/NestedLoop.h"
 #include "gui/StringText.h"
 
@@ -177,6 +178,15 @@ void CAddressBookDialog::ShowMessage(unsigned id) {
     ShowMessageText(LoadText(id));
 }
 
+void CAddressBookDialog::ShowRefusal(unsigned refusal) {
+    if (refusal == kRefusalPortNotHeld) {
+        ShowMessageText(gui::IntegerRangePrompt(0, kMaxRecordPort));
+        m_edits[2]->setFocus();
+    } else {
+        ShowMessage(refusal);
+    }
+}
+
 void CAddressBookDialog::ShowEditRow(bool show) {
     for (auto* e : m_edits)
         e->setVisible(show);
@@ -255,31 +265,33 @@ void CAddressBookDialog::OnEditButton() {
 }
 
 void CAddressBookDialog::OnOkButton() {
-    const EditMode mode = m_wEditMode;
-    m_wEditMode = EditMode::None;
-    ShowEditRow(false);
     const AddressFields fields = ReadFields();
 
-    if (mode == EditMode::Adding) {
+    if (m_wEditMode == EditMode::Adding) {
+        const unsigned refusal = m_book.Add(fields);
+        m_wEditMode = EditMode::None;
+        ShowEditRow(false);
         // A refused entry stays in the edits for the next "DODAJ".
-        if (const unsigned refusal = m_book.Add(fields)) {
-            ShowMessage(refusal);
+        if (refusal) {
+            ShowRefusal(refusal);
             return;
         }
         const int last = static_cast<int>(m_book.Count()) - 1;
         SetRow(last, m_book.Entries()[last], true);
         UpdateScrollBar(last);
         SelectRow(last);
-    } else if (mode == EditMode::Editing) {
-        const int row = m_editedRow;
+    } else if (m_wEditMode == EditMode::Editing) {
+        // What the record cannot hold leaves the entry open as typed.
+        if (const unsigned refusal = m_book.Replace(static_cast<std::size_t>(m_editedRow), fields)) {
+            ShowRefusal(refusal);
+            return;
+        }
+        m_wEditMode = EditMode::None;
+        ShowEditRow(false);
         for (auto* list : m_lists)
             list->setEnabled(true);
-        const unsigned refusal = m_book.Replace(static_cast<std::size_t>(row), fields);
-        if (refusal == 0)
-            SetRow(row, m_book.Entries()[row], false);
-        SelectRow(row);
-        if (refusal)
-            ShowMessage(refusal);
+        SetRow(m_editedRow, m_book.Entries()[m_editedRow], false);
+        SelectRow(m_editedRow);
     }
 }
 

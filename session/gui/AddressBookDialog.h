@@ -64,6 +64,8 @@ private:
     enum class EditMode : std::uint16_t { None = 0, Adding = 1, Editing = 2 };
 
     void ShowMessage(unsigned id);
+    // The message of a refusal of the book: its text, or the port's prompt.
+    void ShowRefusal(unsigned refusal);
     void ShowEditRow(bool show);
     void SetRow(int row, const IPRecord& entry, bool insert);
     void SelectRow(int row);

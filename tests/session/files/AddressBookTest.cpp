@@ -168,47 +168,63 @@ TEST(IPRecord, ASecondSaveWritesTheSameBytes) {
     }
 }
 
+// An added entry's port is 1 ~ 9999; an edited entry's is any the record's 16 bits hold.
+// Neither is ever wrapped into 16 bits.
 TEST(IPRecord, WebPortTextTable) {
+    using Port = std::optional<std::uint16_t>;
     const struct {
         const char* text;
-        std::optional<std::uint16_t> port;
+        Port added;
+        Port edited;
     } cases[] = {
-        {"80", 80},     {"1", 1},        {"9999", 9999},  {"0080", 80},
-        {"0", {}},      {"10000", {}},   {"", {}},        {"70000", {}},  // 70000 would wrap to 4464
-        {"65616", {}},  {"99999999999999", {}},           {"8a", {}},     {"-5", {}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(session::ParseWebPort(c.text), c.port) << c.text;
-}
-
-TEST(AddressBookEdit, AddAndReplaceRefuseTheSameFields) {
-    const struct {
-        AddressFields fields;
-        unsigned refusal;
-    } cases[] = {
-        {{"anna", "10.0.0.7", "80", "hall"}, 0},
-        {{"anna", "cam.example", "9999", ""}, 0},
-        {{"", "10.0.0.7", "80", ""}, session::kMsgUserAndAddressEmpty},
-        {{"anna", "", "80", ""}, session::kMsgUserAndAddressEmpty},
-        {{"anna", "10.0.0.7", "0", ""}, session::kMsgWebPortRange},
-        {{"anna", "10.0.0.7", "10000", ""}, session::kMsgWebPortRange},
-        {{"anna", "10.0.0.7", "70000", ""}, session::kMsgWebPortRange},
-        {{"anna", "10.0.0.7", "", ""}, session::kMsgWebPortRange},
+        {"80", 80, 80},       {"1", 1, 1},           {"9999", 9999, 9999},  {"0080", 80, 80},
+        {"0", {}, 0},         {"10000", {}, 10000},  {"65535", {}, 65535},  {"", {}, {}},
+        {"65536", {}, {}},    {"70000", {}, {}},     // 70000 would wrap to 4464
+        {"65616", {}, {}},    {"99999999999999", {}, {}},                   {"8a", {}, {}},  {"-5", {}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fields.user + "|" + c.fields.address + "|" + c.fields.port);
+        EXPECT_EQ(session::ParseWebPort(c.text), c.added) << c.text;
+        EXPECT_EQ(session::ParseRecordPort(c.text), c.edited) << c.text;
+    }
+}
+
+// Adding refuses an empty user name or address and a port outside 1 ~ 9999; an edit stores
+// the fields as typed and refuses only a port the record cannot hold.
+TEST(AddressBookEdit, AddRefusesWhatReplaceStoresAsTyped) {
+    const IPRecord old{"old", "1.2.3.4", "c", 554};
+    const struct {
+        const char* why;
+        AddressFields fields;
+        unsigned addRefusal;
+        unsigned replaceRefusal;
+        IPRecord replaced;
+    } cases[] = {
+        {"all given", {"anna", "10.0.0.7", "80", "hall"}, 0, 0, {"anna", "10.0.0.7", "hall", 80}},
+        {"a host name, port 9999", {"anna", "cam.example", "9999", ""}, 0, 0, {"anna", "cam.example", "", 9999}},
+        {"empty user", {"", "10.0.0.7", "80", ""}, session::kMsgUserAndAddressEmpty, 0, {"", "10.0.0.7", "", 80}},
+        {"empty address", {"anna", "", "80", ""}, session::kMsgUserAndAddressEmpty, 0, {"anna", "", "", 80}},
+        {"port 0", {"anna", "10.0.0.7", "0", ""}, session::kMsgWebPortRange, 0, {"anna", "10.0.0.7", "", 0}},
+        {"port 10000", {"anna", "10.0.0.7", "10000", ""}, session::kMsgWebPortRange, 0,
+         {"anna", "10.0.0.7", "", 10000}},
+        {"port 65535, the largest 16 bits hold", {"anna", "10.0.0.7", "65535", ""}, session::kMsgWebPortRange, 0,
+         {"anna", "10.0.0.7", "", 65535}},
+        {"port 70000 would wrap to 4464 in 16 bits", {"anna", "10.0.0.7", "70000", ""}, session::kMsgWebPortRange,
+         session::kRefusalPortNotHeld, old},
+        {"an empty port is no number", {"anna", "10.0.0.7", "", ""}, session::kMsgWebPortRange,
+         session::kRefusalPortNotHeld, old},
+        {"everything empty but the port", {"", "", "0", ""}, session::kMsgUserAndAddressEmpty, 0, {"", "", "", 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
         AddressBook book;
-        EXPECT_EQ(book.Add(c.fields), c.refusal);
-        EXPECT_EQ(book.Count(), c.refusal ? 0u : 1u);
+        EXPECT_EQ(book.Add(c.fields), c.addRefusal);
+        EXPECT_EQ(book.Count(), c.addRefusal ? 0u : 1u);
 
         AddressBook edited;
-        ASSERT_EQ(edited.Add({"old", "1.2.3.4", "554", "c"}), 0u);
-        EXPECT_EQ(edited.Replace(0, c.fields), c.refusal);
+        ASSERT_EQ(edited.Add({old.user, old.address, std::to_string(old.webPort), old.comment}), 0u);
+        EXPECT_EQ(edited.Replace(0, c.fields), c.replaceRefusal);
         ASSERT_EQ(edited.Count(), 1u);
-        if (c.refusal)
-            EXPECT_EQ(edited.Entries()[0], (IPRecord{"old", "1.2.3.4", "c", 554}));
-        else
-            EXPECT_EQ(edited.Entries()[0].address, c.fields.address);
+        EXPECT_EQ(edited.Entries()[0], c.replaced);
     }
 }
 

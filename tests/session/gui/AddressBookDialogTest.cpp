@@ -171,27 +171,37 @@ TEST_F(AddressBookDialogTest, AddsEditsDeletesAndChoosesAnEntry) {
     EXPECT_EQ(ReadBook(), (std::vector<IPRecord>{{"jan", "10.0.0.8", "brama", 81}, {"ola", "10.0.0.9", "", 554}}));
 }
 
-TEST_F(AddressBookDialogTest, AddingAndEditingRefuseTheSameFields) {
-    WriteBook({{"anna", "10.0.0.7", "hall", 80}});
+// Adding refuses an empty user name or address and a port outside 1 ~ 9999, and the
+// refused values wait in the edits for the next "DODAJ". Editing stores the same fields as
+// typed; it refuses only a port the record's 16 bits cannot hold, asking for a number in
+// their range, and stays open on the entry as typed.
+TEST_F(AddressBookDialogTest, AddingRefusesWhatEditingStoresAsTyped) {
+    const IPRecord anna{"anna", "10.0.0.7", "hall", 80};
+    const QString portPrompt = "Please enter an integer between 0 and 65535.";
     const struct {
-        const char* what;
+        const char* why;
         QStringList fields;
-        unsigned message;
+        unsigned addMessage;
+        QString editMessage;  // empty: stored as typed
+        IPRecord edited;
     } cases[] = {
-        {"port 0", {"jan", "10.0.0.8", "0", ""}, session::kMsgWebPortRange},
-        {"port 10000", {"jan", "10.0.0.8", "10000", ""}, session::kMsgWebPortRange},
-        {"port that 16 bits would wrap into range", {"jan", "10.0.0.8", "70000", ""}, session::kMsgWebPortRange},
-        {"empty port", {"jan", "10.0.0.8", "", ""}, session::kMsgWebPortRange},
-        {"empty address", {"jan", "", "80", ""}, session::kMsgUserAndAddressEmpty},
-        {"empty user", {"", "10.0.0.8", "80", ""}, session::kMsgUserAndAddressEmpty},
+        {"port 0", {"jan", "10.0.0.8", "0", ""}, session::kMsgWebPortRange, "", {"jan", "10.0.0.8", "", 0}},
+        {"port 10000", {"jan", "10.0.0.8", "10000", ""}, session::kMsgWebPortRange, "",
+         {"jan", "10.0.0.8", "", 10000}},
+        {"empty address", {"jan", "", "80", ""}, session::kMsgUserAndAddressEmpty, "", {"jan", "", "", 80}},
+        {"empty user", {"", "10.0.0.8", "80", ""}, session::kMsgUserAndAddressEmpty, "", {"", "10.0.0.8", "", 80}},
+        {"port 70000 would wrap to 4464 in 16 bits", {"jan", "10.0.0.8", "70000", ""}, session::kMsgWebPortRange,
+         portPrompt, anna},
+        {"an empty port is no number", {"jan", "10.0.0.8", "", ""}, session::kMsgWebPortRange, portPrompt, anna},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.why);
+        WriteBook({anna});
         auto d = OpenDialog();
         Click(*d, "addButton");
         TypeEntry(*d, c.fields[0], c.fields[1], c.fields[2], c.fields[3]);
         Click(*d, "okButton");
-        EXPECT_EQ(d->messages, QStringList{LoadText(c.message)});
+        EXPECT_EQ(d->messages, QStringList{LoadText(c.addMessage)});
         EXPECT_EQ(Rows(*d).size(), 1u);
         // The refused values wait in the edits for the next "DODAJ".
         Click(*d, "addButton");
@@ -202,11 +212,21 @@ TEST_F(AddressBookDialogTest, AddingAndEditingRefuseTheSameFields) {
         Click(*d, "editButton");
         TypeEntry(*d, c.fields[0], c.fields[1], c.fields[2], c.fields[3]);
         Click(*d, "okButton");
-        EXPECT_EQ(d->messages, QStringList{LoadText(c.message)});
-        EXPECT_EQ(Rows(*d)[0], (QStringList{"anna", "10.0.0.7", "80", "hall"}));
-        EXPECT_TRUE(Child<QListWidget>(*d, "userList")->isEnabled());
+        if (c.editMessage.isEmpty()) {
+            EXPECT_TRUE(d->messages.isEmpty()) << d->messages.join("|").toStdString();
+            EXPECT_EQ(Rows(*d)[0], (QStringList{c.fields[0], c.fields[1], QString::number(c.edited.webPort), ""}));
+            EXPECT_TRUE(Child<QListWidget>(*d, "userList")->isEnabled());
+        } else {
+            // Still editing, as typed, the port edit focused; nothing changed.
+            EXPECT_EQ(d->messages, QStringList{c.editMessage});
+            EXPECT_TRUE(Child<QPushButton>(*d, "okButton")->isVisible());
+            EXPECT_EQ(Child<QLineEdit>(*d, "portEdit")->text(), c.fields[2]);
+            EXPECT_EQ(d->focusWidget(), Child<QLineEdit>(*d, "portEdit"));
+            EXPECT_FALSE(Child<QListWidget>(*d, "userList")->isEnabled());
+            EXPECT_EQ(Rows(*d)[0], (QStringList{"anna", "10.0.0.7", "80", "hall"}));
+        }
         d->reject();
-        EXPECT_EQ(ReadBook(), (std::vector<IPRecord>{{"anna", "10.0.0.7", "hall", 80}}));
+        EXPECT_EQ(ReadBook(), std::vector<IPRecord>{c.edited});
     }
 }
 
