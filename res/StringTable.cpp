@@ -375,8 +375,10 @@ constexpr std::pair<unsigned, std::string_view> kStrings[] = {
     {9113, "plik urządzeń sterowania (%s)"},
     {9114, "lista alarmów (%s)"},
     {9115, "dźwięk alarmu (%s)"},
-    // A user name or password the device cannot hold (LoginForm, DeviceSearch).
-    {9120, "Nazwa użytkownika lub hasło zawiera znak, którego urządzenie nie obsługuje."},
+    // Typed text with a character Windows-1250 lacks, refused before it is sent or stored
+    // (LoginForm, DeviceSearch, AddressBook).
+    {9120, "Wpisany tekst zawiera znak spoza strony kodowej Windows-1250: nie można go zapisać ani wysłać do "
+           "urządzenia."},
     // A program folder that cannot hold the user's files, said at start-up.
     {9121, "Nie można utworzyć folderu programu %s: w tym uruchomieniu program nie zapisze ustawień, "
            "książki adresowej, listy alarmów ani dziennika."},

@@ -68,6 +68,15 @@ std::optional<std::uint16_t> ParsePort(std::string_view text, int min, int max) 
     return static_cast<std::uint16_t>(value);
 }
 
+// Whether every text the person typed has a Windows-1250 form. A text left as the entry
+// held it was not typed: it keeps whatever bytes the file had for it.
+bool TypedTextsHoldable(const AddressFields& f, const IPRecord& held = {}) {
+    const auto holdable = [](const std::string& text, const std::string& was) {
+        return text == was || platform::Windows1250Form(text).has_value();
+    };
+    return holdable(f.user, held.user) && holdable(f.address, held.address) && holdable(f.comment, held.comment);
+}
+
 IPRecord MakeRecord(const AddressFields& f, std::uint16_t port) {
     return IPRecord{FitTextField(f.user), FitTextField(f.address), FitTextField(f.comment), port};
 }
@@ -210,6 +219,8 @@ unsigned AddressBook::Add(const AddressFields& fields) {
     const auto port = ParseWebPort(fields.port);
     if (!port)
         return kMsgWebPortRange;
+    if (!TypedTextsHoldable(fields))
+        return kMsgTextWithoutWindows1250;
     entries_.push_back(MakeRecord(fields, *port));
     loaded_.emplace_back();
     return 0;
@@ -221,6 +232,8 @@ unsigned AddressBook::Replace(std::size_t index, const AddressFields& fields) {
     const auto port = ParseRecordPort(fields.port);
     if (!port)
         return kRefusalPortNotHeld;
+    if (!TypedTextsHoldable(fields, entries_[index]))
+        return kMsgTextWithoutWindows1250;
     entries_[index] = MakeRecord(fields, *port);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "session/login/LoginForm.h"
 
 namespace session {
 
@@ -34,6 +35,9 @@ inline constexpr unsigned kMsgSelectEntry = 4052;         // "EDYCJA" / "USUŃ" 
 inline constexpr unsigned kMsgWebPortRange = 4053;        // port outside 1 ~ 9999
 inline constexpr unsigned kMsgUserAndAddressEmpty = 4079; // user name or address empty
 
+// Typed text with a character Windows-1250 lacks, which no text field of the record can
+// hold: the same refusal as the login's.
+inline constexpr unsigned kMsgTextWithoutWindows1250 = kCredentialsNotForDeviceMessage;
 // An edit's port that the record's 16 bits cannot hold (not a whole number within
 // 0 ~ 65535). It has no text of its own: the window asks for the number as its data
 // exchange asks for any number out of range.
@@ -59,7 +63,9 @@ using IPRecordBytes = std::array<std::uint8_t, kIPRecordSize>;
 // The bytes a text field stores (at most 127, no zero): the text cut, between characters,
 // to the longest start that fits, as Windows-1250 whenever every character has a form
 // there and the bytes read back as the same text, otherwise as UTF-8. Storing the text
-// that reads back from these bytes writes these bytes again.
+// that reads back from these bytes writes these bytes again. Typed text without a
+// Windows-1250 form never comes here (Add and Replace refuse it); such text comes only
+// from a book that already holds it as UTF-8, and goes back as those bytes.
 std::string EncodeTextField(std::string_view utf8);
 // The text as it will read back after saving.
 std::string FitTextField(std::string_view utf8);
@@ -106,10 +112,12 @@ public:
     // Both return 0 when stored, else the refusal, and store nothing then. Texts are
     // stored as they will read back from the file.
     // Add refuses an empty user name or address (4079), then a port outside 1 ~ 9999
-    // (4053).
+    // (4053), then a text without a Windows-1250 form (kMsgTextWithoutWindows1250).
     unsigned Add(const AddressFields& fields);
     // Replace stores the fields as typed, empty ones too, with any port the record
-    // holds; it refuses only a port it cannot hold (kRefusalPortNotHeld).
+    // holds; it refuses only a port it cannot hold (kRefusalPortNotHeld), then a text
+    // the person changed to one without a Windows-1250 form; a text left as the entry
+    // held it is kept, whatever bytes the file had for it.
     unsigned Replace(std::size_t index, const AddressFields& fields);
     void Remove(std::size_t index);
 

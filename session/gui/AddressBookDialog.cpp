@@ -269,6 +269,11 @@ void CAddressBookDialog::OnOkButton() {
 
     if (m_wEditMode == EditMode::Adding) {
         const unsigned refusal = m_book.Add(fields);
+        // Text the file cannot hold stays open in the edit row, to be corrected.
+        if (refusal == kMsgTextWithoutWindows1250) {
+            ShowRefusal(refusal);
+            return;
+        }
         m_wEditMode = EditMode::None;
         ShowEditRow(false);
         // A refused entry stays in the edits for the next "DODAJ".

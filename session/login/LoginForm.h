@@ -14,7 +14,8 @@ namespace session {
 // byte no request line can carry (CR, LF, NUL).
 inline constexpr unsigned kEmptyCredentialsMessage = 4081;
 // Refusal of a user name or password with a character the device cannot hold
-// (one without a Windows-1250 form): the login and the device search.
+// (one without a Windows-1250 form): the login and the device search, and the
+// address book for the texts its records hold.
 inline constexpr unsigned kCredentialsNotForDeviceMessage = 9120;
 
 // 0 when both texts can go to the device; otherwise the message that refuses

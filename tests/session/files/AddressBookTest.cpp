@@ -92,8 +92,9 @@ TEST(IPRecord, FieldWithoutZeroByteIsReadOverItsWholeWidth) {
 }
 
 // A text field holds 127 bytes. Windows-1250 is written whenever every
-// character has a form there, as the record's format defines its texts; other
-// texts are UTF-8, cut between characters.
+// character has a form there, as the record's format defines its texts; a text
+// without one (only ever read from a book that holds it) keeps its UTF-8 bytes,
+// cut between characters.
 TEST(IPRecord, TextFieldEncodingTable) {
     const std::string a127(127, 'a');
     std::string ogonki;  // 100 x "ą": 200 bytes of UTF-8, 100 of Windows-1250
@@ -119,7 +120,9 @@ TEST(IPRecord, TextFieldEncodingTable) {
         {"Polish text cut at 127 characters", ogonki + ogonki, std::string(127, '\xB9')},
         {"Windows-1250 that would read as UTF-8 is cut until it would not", ambiguous,
          platform::Utf8ToWindows1250(ambiguous).substr(0, 79)},
-        {"without a Windows-1250 form: UTF-8", "Жанна", "Жанна"},
+        // Typed text like this is refused (AddressBookEdit); it comes only from a book that
+        // already holds it as UTF-8, and goes back as those bytes.
+        {"without a Windows-1250 form, as an older book holds it: its UTF-8 bytes", "Жанна", "Жанна"},
         {"cut between characters, never inside one", zh + std::string(200, 'x'), zh.substr(0, 126)},
     };
     for (const auto& c : cases) {
@@ -228,6 +231,37 @@ TEST(AddressBookEdit, AddRefusesWhatReplaceStoresAsTyped) {
     }
 }
 
+// Typed text with a character Windows-1250 lacks is refused, at add and at edit, in any
+// text field, and nothing is stored; the refusal is the login's own.
+TEST(AddressBookEdit, TypedTextWithoutAWindows1250FormIsRefused) {
+    EXPECT_EQ(session::kMsgTextWithoutWindows1250, session::kCredentialsNotForDeviceMessage);
+    const std::string zhanna = "Жанна";
+    const IPRecord old{"old", "1.2.3.4", "c", 554};
+    const struct {
+        const char* where;
+        AddressFields fields;
+    } cases[] = {
+        {"user", {zhanna, "10.0.0.7", "80", ""}},
+        {"address", {"anna", "kamera-" + zhanna, "80", ""}},
+        {"comment", {"anna", "10.0.0.7", "80", zhanna}},
+        {"comment, a character beyond the first plane", {"anna", "10.0.0.7", "80", "hall \xF0\x9F\x93\xB7"}},
+        {"comment, bytes that are no UTF-8", {"anna", "10.0.0.7", "80", "hall \xB3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        AddressBook book;
+        EXPECT_EQ(book.Add(c.fields), session::kMsgTextWithoutWindows1250);
+        EXPECT_EQ(book.Count(), 0u);
+
+        ASSERT_EQ(book.Add({old.user, old.address, std::to_string(old.webPort), old.comment}), 0u);
+        EXPECT_EQ(book.Replace(0, c.fields), session::kMsgTextWithoutWindows1250);
+        EXPECT_EQ(book.Entries(), std::vector<IPRecord>{old});
+    }
+    // Polish text has its form: stored.
+    AddressBook book;
+    EXPECT_EQ(book.Add({"Łukasz", "kamera-żółw", "80", "Gęś"}), 0u);
+}
+
 TEST(AddressBookEdit, StoredTextsAreWhatTheFileWillHold) {
     AddressBook book;
     ASSERT_EQ(book.Add({"anna", "10.0.0.7", "80", std::string(200, 'c')}), 0u);
@@ -292,6 +326,24 @@ TEST_F(AddressBookFileTest, RecordsAsReadSurviveASaveByteForByte) {
     AddressBook again;
     ASSERT_TRUE(again.Load(file));
     EXPECT_EQ(again.Entries(), book.Entries());
+}
+
+// A book that already holds UTF-8 text without a Windows-1250 form reads as it did and
+// goes back byte for byte. Its entry can still be edited: a text left as it was keeps its
+// bytes, while typing another such text is refused and changes nothing.
+TEST_F(AddressBookFileTest, TextWithoutAWindows1250FormFromAnOlderBookStays) {
+    const std::string older = RawRecord("anna", "10.0.0.7", "Жанна", 80);
+    Write(older);
+    AddressBook book;
+    ASSERT_TRUE(book.Load(file));
+    EXPECT_EQ(book.Entries(), (std::vector<IPRecord>{{"anna", "10.0.0.7", "Жанна", 80}}));
+    ASSERT_TRUE(book.Save(file));
+    EXPECT_EQ(Read(), older);
+
+    EXPECT_EQ(book.Replace(0, {"anna", "10.0.0.7", "80", "Жанна Ⅱ"}), session::kMsgTextWithoutWindows1250);
+    EXPECT_EQ(book.Replace(0, {"anna", "cam.example", "8080", "Жанна"}), 0u);
+    ASSERT_TRUE(book.Save(file));
+    EXPECT_EQ(Read(), RawRecord("anna", "cam.example", "Жанна", 8080));
 }
 
 // An IPRecord.dat far beyond ten thousand entries is not read: the book

@@ -14,6 +14,7 @@
 #include "platform/AtomicFile.h"
 #include "session/files/AddressBook.h"
 #include "support/TempFolder.h"
+#include "support/TypeText.h"
 #include "session/gui/AddressBookDialog.h"
 #include "support/ChildWidget.h"
 #include "support/SliderPart.h"
@@ -71,7 +72,7 @@ protected:
         auto* e = Child<QLineEdit>(d, edit);
         ASSERT_TRUE(e->isVisible()) << edit << " is hidden";
         e->clear();
-        QTest::keyClicks(e, text);
+        testutil::TypeText(e, text);
     }
     static void TypeEntry(QWidget& d, const QString& user, const QString& address, const QString& port,
                           const QString& comment) {
@@ -228,6 +229,70 @@ TEST_F(AddressBookDialogTest, AddingRefusesWhatEditingStoresAsTyped) {
         d->reject();
         EXPECT_EQ(ReadBook(), std::vector<IPRecord>{c.edited});
     }
+}
+
+// Typed text with a character Windows-1250 lacks is refused with the login's message, at
+// add and at edit: the dialog stays as it was (the entry open as typed, the lists as they
+// were) and IPRecord.dat is left byte for byte. Corrected, the entry is stored.
+TEST_F(AddressBookDialogTest, TextTheFileCannotHoldIsRefusedAndNothingChanges) {
+    WriteBook({{"anna", "10.0.0.7", "hall", 80}});
+    std::string original;
+    ASSERT_TRUE(platform::ReadWholeFile(file, original));
+    const QString refusal = LoadText(session::kMsgTextWithoutWindows1250);
+    const char* const edits[] = {"userEdit", "addressEdit", "commentEdit"};
+    for (const char* button : {"addButton", "editButton"}) {
+        for (const char* edit : edits) {
+            SCOPED_TRACE(std::string(button) + " " + edit);
+            auto d = OpenDialog();
+            Click(*d, button);
+            TypeEntry(*d, "jan", "10.0.0.8", "81", "brama");
+            Type(*d, edit, "Жанна");
+            Click(*d, "okButton");
+            EXPECT_EQ(d->messages, QStringList{refusal});
+            EXPECT_TRUE(Child<QPushButton>(*d, "okButton")->isVisible());
+            EXPECT_FALSE(Child<QPushButton>(*d, "addButton")->isVisible());
+            EXPECT_EQ(Child<QLineEdit>(*d, edit)->text(), "Жанна");
+            EXPECT_EQ(Child<QLineEdit>(*d, "portEdit")->text(), "81");
+            EXPECT_EQ(Child<QListWidget>(*d, "userList")->isEnabled(), std::string(button) == "addButton");
+            ASSERT_EQ(Rows(*d).size(), 1u);
+            EXPECT_EQ(Rows(*d)[0], (QStringList{"anna", "10.0.0.7", "80", "hall"}));
+            d->reject();
+            std::string after;
+            ASSERT_TRUE(platform::ReadWholeFile(file, after));
+            EXPECT_EQ(after, original);
+        }
+    }
+
+    auto d = OpenDialog();
+    Click(*d, "addButton");
+    TypeEntry(*d, "jan", "10.0.0.8", "81", "Жанна");
+    Click(*d, "okButton");
+    Type(*d, "commentEdit", "Żaneta");
+    Click(*d, "okButton");
+    EXPECT_EQ(d->messages, QStringList{refusal});
+    d->reject();
+    EXPECT_EQ(ReadBook(), (std::vector<IPRecord>{{"anna", "10.0.0.7", "hall", 80}, {"jan", "10.0.0.8", "Żaneta", 81}}));
+}
+
+// A book that already holds such text as UTF-8 shows it as it did; editing another field
+// of that entry keeps it, byte for byte.
+TEST_F(AddressBookDialogTest, TextAnOlderBookHoldsWithoutAWindows1250FormStays) {
+    WriteBook({{"anna", "10.0.0.7", "Жанна", 80}});
+    std::string original;
+    ASSERT_TRUE(platform::ReadWholeFile(file, original));
+    ASSERT_NE(original.find("Жанна"), std::string::npos);  // its UTF-8 bytes
+    auto d = OpenDialog();
+    EXPECT_EQ(Rows(*d)[0], (QStringList{"anna", "10.0.0.7", "80", "Жанна"}));
+    Click(*d, "editButton");
+    EXPECT_EQ(Child<QLineEdit>(*d, "commentEdit")->text(), "Жанна");
+    Type(*d, "portEdit", "81");
+    Click(*d, "okButton");
+    EXPECT_TRUE(d->messages.isEmpty()) << d->messages.join("|").toStdString();
+    d->reject();
+    std::string after;
+    ASSERT_TRUE(platform::ReadWholeFile(file, after));
+    original[396] = 81;
+    EXPECT_EQ(after, original);
 }
 
 TEST_F(AddressBookDialogTest, EditingKeepsAUserNameLongerThanTheTypingLimit) {

@@ -234,7 +234,8 @@ TEST_F(DeviceSearchDialogTest, CredentialsGoOutInTheDevicesCodePage) {
 
     credentials_ = SearchCredentials{"\xC5\x82\xE6\xBC\xA2", "has\xC5\x82o"};  // "ł漢"
     QTest::mouseClick(Button("setDefaults"), Qt::LeftButton);
-    EXPECT_EQ(messages_, QStringList{"Nazwa użytkownika lub hasło zawiera znak, którego urządzenie nie obsługuje."});
+    EXPECT_EQ(messages_, QStringList{"Wpisany tekst zawiera znak spoza strony kodowej Windows-1250: nie można go "
+                                     "zapisać ani wysłać do urządzenia."});
     QTest::qWait(50);
     EXPECT_EQ(responder_->Requests().size(), 1u);  // the search only
     EXPECT_TRUE(Button("ok")->isEnabled());

@@ -30,6 +30,7 @@
 #include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
 #include "support/TemplateTableCheck.h"
+#include "support/TypeText.h"
 #include "session/gui/LoginDialog.h"
 #include "gui/StringText.h"
 #include "gui/VtxButton.h"
@@ -110,15 +111,9 @@ protected:
         EXPECT_NE(button, nullptr) << id;
         return button;
     }
-    // Key by key; a character no key names (a Polish or Chinese letter) comes as the key's text.
     static void Type(QWidget& dialog, const char* edit, const QString& text) {
         Edit(dialog, edit)->clear();
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(Edit(dialog, edit), c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, Edit(dialog, edit), Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
+        testutil::TypeText(Edit(dialog, edit), text);
     }
     // Keeps a screenshot in the test's folder (and where QUENLO_TEST_SCREENSHOTS points, for a person to look at).
     void SaveScreenshot(QWidget& dialog, const QString& name) {
