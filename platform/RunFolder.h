@@ -1,11 +1,12 @@
 #pragma once
 // The folder of a run's private files (the player's socket, the backup's
-// lock): $XDG_RUNTIME_DIR when it is set, else a private folder of the run's
-// own (mode 0700, made with mkdtemp) in the temporary folder, removed with
-// the object that made it. Nothing of the run's lies directly in the shared
-// temporary folder, where another user could take its names first; and a
-// temporary folder that is missing or unusable gives way to /tmp, or to no
-// folder at all, never to an abort.
+// lock): a private folder of the run's own (mode 0700, made with mkdtemp),
+// inside $XDG_RUNTIME_DIR when that is the user's own (owned by the user, no
+// group or other access), else in the temporary folder, removed with the
+// object that made it. Nothing of the run's lies directly in a shared folder,
+// where another user could take its names first; and a temporary folder that
+// is missing or unusable gives way to /tmp, or to no folder at all, never to
+// an abort.
 
 #include <filesystem>
 #include <functional>
@@ -21,16 +22,20 @@ public:
 
     // No folder.
     RunFolder() = default;
-    // $XDG_RUNTIME_DIR when set, a folder and `fits`; else a new private
-    // folder in $TMPDIR or, failing that, /tmp, the first that `fits` and can
-    // be made. Without one, Path() is empty and Problem() says where it was tried.
+    // The process's folder (MakeForProcess) while it lives and `fits`; else
+    // $XDG_RUNTIME_DIR when it is the user's own and `fits`; else a new
+    // private folder in $TMPDIR or, failing that, /tmp, the first that `fits`
+    // and can be made. Without one, Path() is empty and Problem() says where
+    // it was tried.
     static RunFolder Make(const Fits& fits = {});
-    // Always a new private folder, as Make without $XDG_RUNTIME_DIR.
+    // Always a new private folder in $TMPDIR or /tmp.
     static RunFolder MakePrivate(const Fits& fits = {});
-    // As Make, for a whole process: a folder it made is named in
-    // $XDG_RUNTIME_DIR too, so the toolkit's runtime files and the programs
-    // the run starts use it; Remove takes the variable back. Call it before
-    // any thread starts (the environment is not thread-safe).
+    // The whole process's folder, always made for it: inside $XDG_RUNTIME_DIR
+    // when that is the user's own and fits, else as MakePrivate and then
+    // named in $XDG_RUNTIME_DIR too, so the toolkit's runtime files and the
+    // programs the run starts use it; Remove takes the variable back. Make
+    // finds it while it lives. Call it before any thread starts (the
+    // environment is not thread-safe).
     static RunFolder MakeForProcess(const Fits& fits = {});
 
     RunFolder(RunFolder&& other) noexcept;
@@ -48,16 +53,14 @@ public:
     // Removes the folder now (a made one only).
     void Remove();
     // Another process removes it (a forked child leaves it to its parent).
-    void Disown() {
-        made_ = false;
-        exported_ = false;
-    }
+    void Disown();
 
 private:
     std::filesystem::path path_;
     bool made_ = false;
     std::string problem_;
-    bool exported_ = false;  // named in $XDG_RUNTIME_DIR by MakeForProcess
+    bool exported_ = false;       // named in $XDG_RUNTIME_DIR by MakeForProcess
+    bool processFolder_ = false;  // the one Make finds
     std::optional<std::string> runtimeBefore_;
 };
 

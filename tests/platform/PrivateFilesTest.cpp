@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
@@ -30,13 +32,23 @@ bool Private(const fs::path& folder) {
            info.st_uid == ::geteuid();
 }
 
-// $XDG_RUNTIME_DIR when it names a folder; else a new private folder in
-// $TMPDIR, else /tmp, removed with the object that made it.
-TEST(RunFolder, RuntimeFolderElseAPrivateFolderOfTheRunsOwn) {
+// $XDG_RUNTIME_DIR when it is the user's own folder (no group or other
+// access); else a new private folder in $TMPDIR, else /tmp, removed with the
+// object that made it. A shared runtime folder (mode 1777, a value kept
+// across su) or one others may read is not used.
+TEST(RunFolder, TheUsersOwnRuntimeFolderElseAPrivateFolderOfTheRunsOwn) {
     testutil::TempFolder folder;
     const fs::path runtime = folder.path() / "runtime", temporary = folder.path() / "tmp";
-    fs::create_directories(runtime);
+    const fs::path shared = folder.path() / "shared", grouped = folder.path() / "grouped",
+                   foreign = folder.path() / "foreign";
+    for (const auto& [made, mode] : std::vector<std::pair<fs::path, mode_t>>{
+             {runtime, 0700}, {shared, 01777}, {grouped, 0750}, {foreign, 0700}}) {
+        fs::create_directories(made);
+        ASSERT_EQ(::chmod(made.c_str(), mode), 0);
+    }
     fs::create_directories(temporary);
+    // Another user's: only root can give a folder away.
+    const bool foreignMade = ::geteuid() == 0 && ::chown(foreign.c_str(), 65534, 65534) == 0;
     const fs::path missing = folder.path() / "gone";
     struct Case {
         const char* what;
@@ -44,12 +56,17 @@ TEST(RunFolder, RuntimeFolderElseAPrivateFolderOfTheRunsOwn) {
         fs::path expected;  // the folder itself, or, when made, the place it was made in
         bool made;
     };
-    for (const Case& c : {Case{"runtime folder", runtime, temporary, runtime, false},
-                          Case{"no runtime folder", std::nullopt, temporary, temporary, true},
-                          Case{"an empty runtime variable", fs::path(), temporary, temporary, true},
-                          Case{"a runtime folder that is not there", missing, temporary, temporary, true},
-                          Case{"a missing temporary folder", std::nullopt, missing, "/tmp", true},
-                          Case{"no temporary folder named", std::nullopt, std::nullopt, "/tmp", true}}) {
+    std::vector<Case> cases{Case{"the user's own runtime folder", runtime, temporary, runtime, false},
+                            Case{"a shared runtime folder", shared, temporary, temporary, true},
+                            Case{"a runtime folder its group may read", grouped, temporary, temporary, true},
+                            Case{"no runtime folder", std::nullopt, temporary, temporary, true},
+                            Case{"an empty runtime variable", fs::path(), temporary, temporary, true},
+                            Case{"a runtime folder that is not there", missing, temporary, temporary, true},
+                            Case{"a missing temporary folder", std::nullopt, missing, "/tmp", true},
+                            Case{"no temporary folder named", std::nullopt, std::nullopt, "/tmp", true}};
+    if (foreignMade)
+        cases.push_back(Case{"another user's runtime folder", foreign, temporary, temporary, true});
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testutil::ScopedEnvironment environment;
         environment.Set("XDG_RUNTIME_DIR", c.runtime ? c.runtime->c_str() : nullptr);
@@ -70,6 +87,8 @@ TEST(RunFolder, RuntimeFolderElseAPrivateFolderOfTheRunsOwn) {
         }
         EXPECT_FALSE(fs::exists(made)) << "a folder made for the run goes with it";
         EXPECT_TRUE(fs::is_empty(temporary));
+        for (const fs::path& unused : {shared, grouped})
+            EXPECT_TRUE(fs::is_empty(unused)) << unused;
     }
 }
 
@@ -86,35 +105,63 @@ TEST(RunFolder, NoPlaceWithRoomIsSaidWithThePlacesTried) {
     EXPECT_NE(run.Problem().find("/tmp"), std::string::npos) << run.Problem();
 }
 
-// A process's run folder is named in $XDG_RUNTIME_DIR (Qt's runtime files and
-// the programs the run starts use it) until it goes; a forked child leaves it
-// to its parent.
-TEST(RunFolder, AProcesssFolderIsTheRuntimeFolderUntilItGoes) {
+// A process's run folder is always its own: inside the user's own
+// $XDG_RUNTIME_DIR, which stays as it was (the sound server's socket lies
+// there); else in the temporary folder and named in $XDG_RUNTIME_DIR (Qt's
+// runtime files and the programs the run starts use it) until it goes. A
+// second look (the player link's) finds it while it lives; a forked child
+// leaves it to its parent.
+TEST(RunFolder, AProcesssFolderIsItsOwnAndFoundUntilItGoes) {
     testutil::TempFolder folder;
-    testutil::ScopedEnvironment environment;
-    environment.Set("XDG_RUNTIME_DIR", nullptr);
-    environment.Set("TMPDIR", folder.path().c_str());
-    fs::path made;
-    {
+    const fs::path runtime = folder.path() / "runtime", shared = folder.path() / "shared",
+                   temporary = folder.path() / "tmp";
+    for (const auto& [made, mode] :
+         std::vector<std::pair<fs::path, mode_t>>{{runtime, 0700}, {shared, 01777}, {temporary, 0700}}) {
+        fs::create_directories(made);
+        ASSERT_EQ(::chmod(made.c_str(), mode), 0);
+    }
+    struct Case {
+        const char* what;
+        std::optional<fs::path> runtime;
+        fs::path place;       // where the folder is made
+        bool namedInRuntime;  // $XDG_RUNTIME_DIR names it while it lives
+    };
+    for (const Case& c : {Case{"the user's own runtime folder", runtime, runtime, false},
+                          Case{"a shared runtime folder", shared, temporary, true},
+                          Case{"no runtime folder", std::nullopt, temporary, true}}) {
+        SCOPED_TRACE(c.what);
+        testutil::ScopedEnvironment environment;
+        environment.Set("XDG_RUNTIME_DIR", c.runtime ? c.runtime->c_str() : nullptr);
+        environment.Set("TMPDIR", temporary.c_str());
+        const auto runtimeNow = [] {
+            const char* value = std::getenv("XDG_RUNTIME_DIR");
+            return value ? std::optional<fs::path>(value) : std::nullopt;
+        };
         platform::RunFolder run = platform::RunFolder::MakeForProcess();
         ASSERT_TRUE(run.Made()) << run.Problem();
-        made = run.Path();
-        ASSERT_NE(std::getenv("XDG_RUNTIME_DIR"), nullptr);
-        EXPECT_EQ(fs::path(std::getenv("XDG_RUNTIME_DIR")), made);
-        // A second look (the player link's) finds the same folder.
+        const fs::path made = run.Path();
+        EXPECT_EQ(made.parent_path(), c.place);
+        EXPECT_TRUE(Private(made)) << made;
+        EXPECT_EQ(runtimeNow(), c.namedInRuntime ? std::optional<fs::path>(made) : c.runtime);
         EXPECT_EQ(platform::RunFolder::Make().Path(), made);
         EXPECT_FALSE(platform::RunFolder::Make().Made());
         run.Remove();
         EXPECT_FALSE(fs::exists(made));
-        EXPECT_EQ(std::getenv("XDG_RUNTIME_DIR"), nullptr);
+        EXPECT_EQ(runtimeNow(), c.runtime);
+        EXPECT_NE(platform::RunFolder::Make().Path(), made);
+        EXPECT_TRUE(fs::is_empty(shared));
     }
     {
+        testutil::ScopedEnvironment environment;
+        environment.Set("XDG_RUNTIME_DIR", nullptr);
+        environment.Set("TMPDIR", temporary.c_str());
         platform::RunFolder run = platform::RunFolder::MakeForProcess();
-        made = run.Path();
+        const fs::path made = run.Path();
         run.Disown();
+        EXPECT_TRUE(Private(made)) << "disowned, it stays for its owner";
+        fs::remove_all(made);
     }
-    EXPECT_TRUE(Private(made)) << "disowned, it stays for its owner";
-    fs::remove_all(made);
+    EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 TEST(FileLock, ANewFileLockedByEachHolderAndGoneAtTheEnd) {
