@@ -1,5 +1,6 @@
 #include "app/DemoDevice.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -34,7 +35,8 @@ bool DemoDevice::Start(const std::filesystem::path& program, const std::string& 
         return false;
     }
     int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) {
+    // Not inherited by what the client starts later (the player); the simulator's copy is its dup2.
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
         error_ = "no pipe for the simulator's output";
         return false;
     }
@@ -110,6 +112,11 @@ void DemoDevice::Stop() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
+}
+
+void DemoDevice::Ended(pid_t pid) {
+    if (pid == pid_)
+        Disown();
 }
 
 void DemoDevice::Disown() {

@@ -31,6 +31,9 @@ public:
     void Stop();
     // Another process ends the simulator (the client leaves it to the run's keeper).
     void Disown();
+    // The process `pid` has ended and was reaped elsewhere (the run's keeper):
+    // when it is the simulator, nothing is left to stop.
+    void Ended(pid_t pid);
 
     std::uint16_t Port() const { return port_; }
     // The account the demo device accepts.

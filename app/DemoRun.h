@@ -28,6 +28,8 @@ public:
     void End();
     // The run's keeper ends them: the client, its forked child, lets them be.
     void Disown();
+    // The process `pid` has ended and was reaped by the run's keeper.
+    void Ended(pid_t pid) { device_.Ended(pid); }
 
 private:
     // The device ends before its folder goes.

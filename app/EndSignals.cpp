@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <iterator>
-#include <cerrno>
+#include <optional>
 
+#include "app/RunKeeper.h"
 #include "gui/NestedLoop.h"
 
 namespace quenlo {
@@ -19,9 +21,16 @@ namespace quenlo {
 namespace {
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::size_t kSignalCount = std::size(kEndSignals);
+// The end signals, then the keeper's two (RunKeeper).
+constexpr std::size_t kSignalCount = std::size(kEndSignals) + 2;
 
-// Touched by the handler: a lock-free atomic and a descriptor set before the
+int HandledSignal(std::size_t i) {
+    if (i < std::size(kEndSignals))
+        return kEndSignals[i];
+    return i == std::size(kEndSignals) ? PassedOnSignal() : KeeperGoneSignal();
+}
+
+// Touched by the handler: lock-free atomics and a descriptor set before the
 // handlers are.
 static_assert(std::atomic<int>::is_always_lock_free);
 std::atomic<int> g_received{0};
@@ -30,25 +39,97 @@ int g_pipe[2] = {-1, -1};
 struct sigaction g_previous[kSignalCount];
 bool g_handled[kSignalCount] = {};
 
-extern "C" void OnEndSignal(int signal) {
-    int none = 0;
-    if (!g_received.compare_exchange_strong(none, signal)) {
-        // The run is ending already: end now. The signal stays blocked until
-        // the handler returns, then its default ends the process.
-        ::signal(signal, SIG_DFL);
-        ::raise(signal);
-        return;
-    }
-    const int saved = errno;
+// An end that came, until its other half came too: a signal passed on by the
+// keeper and the same signal sent directly by the same sender are one end.
+struct End {
+    int signal = 0;  // 0: a free place
+    pid_t sender = 0;
+    bool passedOn = false;
+};
+constexpr std::size_t kUnpaired = 16;
+End g_unpaired[kUnpaired];
+std::size_t g_nextPlace = 0;
+// Over the counting: a handler on one thread blocks the others (each holds
+// every handled signal while it runs, so one thread never waits for itself).
+std::atomic_flag g_counting;
+
+// Whether `end` is the other half of one that came; that one is then paired.
+bool Pairs(const End& end) {
+    for (End& earlier : g_unpaired)
+        if (earlier.signal == end.signal && earlier.sender == end.sender && earlier.passedOn != end.passedOn) {
+            earlier.signal = 0;
+            return true;
+        }
+    return false;
+}
+
+void Keep(const End& end) {
+    g_unpaired[g_nextPlace] = end;
+    g_nextPlace = (g_nextPlace + 1) % kUnpaired;
+}
+
+// The first end: noted, and the GUI thread told.
+void Note(int signal) {
+    g_received = signal;
     const char number = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
+}
+
+// A second end: the process ends at once. The signal is held until the
+// handler returns, then its default ends the process.
+void EndAtOnce(int signal) {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+extern "C" void OnEndSignal(int signal, siginfo_t* info, void*) {
+    const int saved = errno;
+    const pid_t keeper = Keeper();
+    End end{signal, info->si_code <= 0 ? info->si_pid : 0, false};
+    // What the keeper's end brings (its death signal, and after Ctrl+Z the
+    // hang-up of the client's orphaned group) is one end, never a second.
+    bool keeperGone = false;
+    if (signal == PassedOnSignal()) {
+        const std::optional<PassedOn> passedOn = DecodePassedOn(info->si_value.sival_int);
+        if (keeper <= 0 || info->si_code != SI_QUEUE || info->si_pid != keeper || !passedOn) {
+            errno = saved;
+            return;  // not from the run's keeper
+        }
+        end = {passedOn->signal, passedOn->sender, true};
+    } else if (signal == KeeperGoneSignal()) {
+        if (!KeeperGone()) {
+            errno = saved;
+            return;  // not from the run's keeper
+        }
+        keeperGone = true;
+    } else if (signal == SIGHUP && info->si_code == SI_KERNEL) {
+        // The client is never in the terminal's foreground group: with its
+        // keeper gone, the kernel's hang-up is the orphaned group's.
+        keeperGone = KeeperGone();
+    }
+    while (g_counting.test_and_set(std::memory_order_acquire)) {
+    }
+    if (keeperGone) {
+        if (g_received.load() == 0)
+            Note(SIGTERM);
+    } else if (!Pairs(end)) {
+        Keep(end);
+        if (g_received.load() == 0)
+            Note(end.signal);
+        else if (end.signal != SIGHUP)
+            EndAtOnce(end.signal);
+        // A hang-up says the terminal or the session has gone (a logout sends
+        // it after SIGTERM, a closed terminal from the shell and the kernel
+        // both): never a second end.
+    }
+    g_counting.clear(std::memory_order_release);
     errno = saved;
 }
 
 void PreviousHandling() {
     for (std::size_t i = 0; i < kSignalCount; ++i)
         if (g_handled[i]) {
-            ::sigaction(kEndSignals[i], &g_previous[i], nullptr);
+            ::sigaction(HandledSignal(i), &g_previous[i], nullptr);
             g_handled[i] = false;
         }
 }
@@ -60,15 +141,19 @@ EndSignals::EndSignals() {
         return;
     ownsPipe_ = true;
     g_received = 0;
+    for (End& end : g_unpaired)
+        end = {};
     struct sigaction action {};
-    action.sa_handler = OnEndSignal;
-    action.sa_flags = SA_RESTART;
+    action.sa_sigaction = OnEndSignal;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kSignalCount; ++i)
+        sigaddset(&action.sa_mask, HandledSignal(i));
     for (std::size_t i = 0; i < kSignalCount; ++i) {
         // One ignored from the start (nohup's SIGHUP) stays ignored.
-        if (::sigaction(kEndSignals[i], nullptr, &g_previous[i]) != 0 || g_previous[i].sa_handler == SIG_IGN)
+        if (::sigaction(HandledSignal(i), nullptr, &g_previous[i]) != 0 || g_previous[i].sa_handler == SIG_IGN)
             continue;
-        if (::sigaction(kEndSignals[i], &action, nullptr) != 0) {
+        if (::sigaction(HandledSignal(i), &action, nullptr) != 0) {
             PreviousHandling();
             return;
         }

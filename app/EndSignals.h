@@ -3,8 +3,16 @@
 // windows close from the top down (the main window saves the settings and
 // closes the recordings), and main's own ends follow (the demo's simulator
 // and folder). The handler only writes the signal's number into a pipe; the
-// GUI thread reads it and does the closing. A second signal while that runs
-// ends the process at once, as the signal's default would.
+// GUI thread reads it and does the closing. A second end while that runs
+// ends the process at once, as the signal's default would; a hang-up (SIGHUP)
+// is never a second end, only a first.
+//
+// One end is counted once: a signal the run's keeper passes on and the same
+// signal sent to the client directly by the same sender (pkill, a logout) are
+// one end, told apart from two by where each came from (RunKeeper), never by
+// the time between them. A keeper that has gone (killed outright) ends the
+// run in order too, but is never a second end, nor is the hang-up that the
+// kernel sends the client's group when that keeper leaves it stopped.
 
 #include <QPointer>
 #include <QSocketNotifier>

@@ -14,17 +14,44 @@ namespace quenlo {
 
 namespace {
 
-// What the keeper passes on; the end signals first.
-constexpr int kPassedOn[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Passed on as PassedOnSignal(): the client ends in order by them.
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Passed on as they are: each ends the client as it would end a program.
+constexpr int kPassedOnAsTheyAre[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                      SIGIO,   SIGPWR,  SIGSTKFLT};
+// Ignored: they concern the keeper's own doing (a fault of its own still ends
+// it, as the kernel undoes the ignoring for one).
+constexpr int kIgnored[] = {SIGPIPE, SIGXCPU, SIGXFSZ, SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGABRT};
+// The sender's number goes above the signal's in the value.
+constexpr int kSignalBits = 6;
 
 static_assert(std::atomic<pid_t>::is_always_lock_free);
-// The client while it can take a signal; 0 once it has ended.
+// In the keeper: the client while it can take a signal; 0 once it has ended.
 std::atomic<pid_t> g_client{0};
+// In the keeper: whether the client takes PassedOnSignal() (its end signals are handled).
+std::atomic<bool> g_clientTakesPassedOn{false};
+// In the client: its keeper.
+std::atomic<pid_t> g_keeper{0};
 
-extern "C" void PassOn(int signal) {
+bool IsEndSignal(int signal) {
+    for (const int end : kEndSignals)
+        if (signal == end)
+            return true;
+    return false;
+}
+
+extern "C" void PassOn(int signal, siginfo_t* info, void*) {
     const int saved = errno;
-    if (const pid_t client = g_client.load(); client > 0)
-        ::kill(client, signal);
+    if (const pid_t client = g_client.load(); client > 0) {
+        // A signal a process sent names it; one the kernel sent (the terminal's) none.
+        const pid_t sender = info && info->si_code <= 0 ? info->si_pid : 0;
+        sigval value{};
+        value.sival_int = EncodePassedOn({signal, sender});
+        // Queued, so never merged with the same signal sent to the client directly.
+        if (!IsEndSignal(signal) || !g_clientTakesPassedOn.load() ||
+            ::sigqueue(client, PassedOnSignal(), value) != 0)
+            ::kill(client, signal);
+    }
     errno = saved;
 }
 
@@ -41,13 +68,24 @@ extern "C" void StopTogether(int) {
 }
 
 // A signal ignored from the start (nohup's SIGHUP) stays ignored.
-void Handle(int signal, void (*handler)(int)) {
+bool IgnoredFromTheStart(int signal) {
     struct sigaction now {};
-    if (::sigaction(signal, nullptr, &now) != 0 || now.sa_handler == SIG_IGN)
+    return ::sigaction(signal, nullptr, &now) != 0 || now.sa_handler == SIG_IGN;
+}
+
+void Handle(int signal, void (*handler)(int, siginfo_t*, void*)) {
+    if (IgnoredFromTheStart(signal))
         return;
     struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = SA_RESTART;
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
+
+void Ignore(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
 }
@@ -70,19 +108,61 @@ void Handle(int signal, void (*handler)(int)) {
     ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 
+// Waits for the client without reaping it, so its number is not reused while
+// a signal may still be passed on to it. Another child that ends meanwhile
+// (the simulator) has its process group ended while its number still holds
+// that group, and is reaped.
+void WaitForTheClient(pid_t client, const std::function<void(pid_t)>& childEnded) {
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) != 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (info.si_pid == client)
+            return;
+        ::kill(-info.si_pid, SIGTERM);
+        while (::waitpid(info.si_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        if (childEnded)
+            childEnded(info.si_pid);
+    }
+}
+
 }  // namespace
 
-bool SplitOffClient(const std::function<void()>& end) {
-    // Held back across the fork: one that comes meanwhile reaches the client
-    // through the keeper's handlers, once.
-    sigset_t held, before;
-    sigemptyset(&held);
-    for (const int signal : kPassedOn)
-        sigaddset(&held, signal);
-    sigaddset(&held, SIGTSTP);
-    ::sigprocmask(SIG_BLOCK, &held, &before);
+int PassedOnSignal() { return SIGRTMIN + 2; }
+int KeeperGoneSignal() { return SIGRTMIN + 3; }
+
+int EncodePassedOn(PassedOn passedOn) { return (passedOn.sender << kSignalBits) | passedOn.signal; }
+
+std::optional<PassedOn> DecodePassedOn(int value) {
+    const PassedOn passedOn{value & ((1 << kSignalBits) - 1), value >> kSignalBits};
+    if (!IsEndSignal(passedOn.signal) || passedOn.sender < 0)
+        return std::nullopt;
+    return passedOn;
+}
+
+pid_t Keeper() { return g_keeper.load(); }
+
+bool KeeperGone() {
+    const pid_t keeper = g_keeper.load();
+    return keeper > 0 && ::getppid() != keeper;
+}
+
+bool SplitOffClient(const std::function<void()>& end, const std::function<void(pid_t)>& childEnded) {
+    // Every signal held back across the fork: one that comes meanwhile reaches
+    // the keeper's handlers, and the client once, through them.
+    sigset_t all, before;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before);
     std::fflush(nullptr);
     const pid_t keeper = ::getpid();
+    // Whether the client handles its end signals, as this process does now (EndSignals).
+    struct sigaction passedOn {};
+    ::sigaction(PassedOnSignal(), nullptr, &passedOn);
+    const bool takesPassedOn = (passedOn.sa_flags & SA_SIGINFO) != 0 && passedOn.sa_sigaction != nullptr;
     const pid_t client = ::fork();
     if (client < 0) {
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -90,8 +170,9 @@ bool SplitOffClient(const std::function<void()>& end) {
     }
     if (client == 0) {
         ::setpgid(0, 0);
-        // A keeper killed outright ends the client in order.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        g_keeper = keeper;
+        // A keeper killed outright ends the client in order, and the client removes what it held.
+        ::prctl(PR_SET_PDEATHSIG, takesPassedOn ? KeeperGoneSignal() : SIGTERM);
         if (::getppid() != keeper)
             ::_exit(1);
         // Outside the terminal's foreground group a write to it must not stop the client.
@@ -101,16 +182,24 @@ bool SplitOffClient(const std::function<void()>& end) {
     }
     ::setpgid(client, client);
     g_client = client;
-    for (const int signal : kPassedOn)
+    g_clientTakesPassedOn = takesPassedOn;
+    for (const int signal : kEndSignals)
         Handle(signal, PassOn);
-    Handle(SIGTSTP, StopTogether);
+    for (const int signal : kPassedOnAsTheyAre)
+        Handle(signal, PassOn);
+    for (const int signal : kIgnored)
+        Ignore(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        Ignore(signal);
+    struct sigaction stop {};
+    stop.sa_handler = StopTogether;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    if (!IgnoredFromTheStart(SIGTSTP))
+        ::sigaction(SIGTSTP, &stop, nullptr);
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
 
-    // Waited for without reaping first, so its number is not reused while a
-    // signal may still be passed on to it.
-    siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(client), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-    }
+    WaitForTheClient(client, childEnded);
     g_client = 0;
     int status = 0;
     while (::waitpid(client, &status, 0) < 0 && errno == EINTR) {

@@ -7,17 +7,50 @@
 //
 // The client runs in a process group of its own, so a signal to the run, from
 // the terminal (Ctrl+C), to its process or to its group, reaches the keeper
-// alone, which passes it on once: the client's first and second end signal
-// stay what they were. Ctrl+Z stops both, and both go on together.
+// alone, which passes it on once. An end signal (SIGINT, SIGTERM, SIGHUP) is
+// passed on as PassedOnSignal(), queued, naming the signal and its sender, so
+// the client can tell it from the same signal sent to it directly by the same
+// sender (pkill, a logout): the two are one end (EndSignals). Every other
+// signal that would end the keeper is passed on as it is, or ignored where it
+// can only concern the keeper itself; only SIGKILL ends it. Ctrl+Z stops both,
+// and both go on together. A child of the run's that ends early (the demo's
+// simulator) is reaped at once.
+//
+// A keeper that is gone all the same (SIGKILL) sends the client
+// KeeperGoneSignal(); the client then ends in order and removes what the
+// keeper would have (KeeperGone()).
+
+#include <sys/types.h>
 
 #include <functional>
+#include <optional>
 
 namespace quenlo {
 
 // Forks the client off. Returns true in the client, at once. The keeper never
-// returns: it waits for the client, runs `end`, and ends as the client did.
-// False when no process can be made: the run goes on in this process alone.
-// Call it before any thread starts.
-bool SplitOffClient(const std::function<void()>& end);
+// returns: it waits for the client, calls `childEnded` with each other child
+// it reaps meanwhile (after ending that child's process group), runs `end`,
+// and ends as the client did. False when no process can be made: the run
+// goes on in this process alone. Call it before any thread starts.
+bool SplitOffClient(const std::function<void()>& end, const std::function<void(pid_t)>& childEnded = {});
+
+// In the client: whether its keeper has gone before it (it was killed).
+// Async-signal-safe.
+bool KeeperGone();
+// In the client: its keeper, 0 in a run without one. Async-signal-safe.
+pid_t Keeper();
+
+// The real-time signals between the keeper and the client.
+int PassedOnSignal();
+int KeeperGoneSignal();
+
+// An end signal as the keeper passes it on: the signal and the process that
+// sent it to the keeper (0: the kernel, e.g. the terminal's Ctrl+C).
+struct PassedOn {
+    int signal = 0;
+    pid_t sender = 0;
+};
+int EncodePassedOn(PassedOn passedOn);
+std::optional<PassedOn> DecodePassedOn(int value);
 
 }  // namespace quenlo

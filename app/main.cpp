@@ -4,19 +4,11 @@
 //   quenlo --demo    also starts the device simulator beside the program and
 //                    points the login at it, in a temporary program folder
 //   quenlo --help    the usage
-#include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/DemoRun.h"
-#include "app/EndSignals.h"
-#include "app/RunKeeper.h"
-#include "app/TavrinApp.h"
-#include "platform/ProgramFolder.h"
-#include "platform/RunFolder.h"
-#include "recording/player/UnixPlayerLink.h"
+#include "app/ClientRun.h"
 
 namespace {
 
@@ -33,7 +25,7 @@ constexpr char kUsage[] =
     "  --help   print this text\n"
     "\n"
     "SIGINT (Ctrl+C), SIGTERM and SIGHUP end the run as closing its windows does;\n"
-    "a second one ends it at once.\n"
+    "a second SIGINT or SIGTERM ends it at once.\n"
     "\n"
     "Files: $QUENLO_HOME when set; else the program's folder when it is writable\n"
     "and holds Setting.ini; else $XDG_DATA_HOME/quenlo (~/.local/share/quenlo).\n";
@@ -66,50 +58,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quenlo: no display to show windows on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
         return 1;
     }
-
-    // First, so a signal while the simulator starts ends the run in order too.
-    const quenlo::EndSignals endSignals;
-    // Before the application object: the demo's folders replace $HOME and the
-    // XDG folders, which Qt reads once.
-    quenlo::DemoRun demoRun;
-    if (demo) {
-        if (!demoRun.Start(platform::ExecutableFolder() / "devicesim")) {
-            std::fprintf(stderr, "quenlo --demo: %s\n", demoRun.error().c_str());
-            return 1;
-        }
-        std::printf("quenlo --demo: device simulator on 127.0.0.1:%u (user \"%s\", password \"%s\"); "
-                    "this run's files are in %s and go when it ends\n",
-                    demoRun.Device().Port(), quenlo::DemoDevice::kUser, quenlo::DemoDevice::kPassword,
-                    demoRun.Folder().Path().c_str());
-        std::fflush(stdout);
-    }
-    // The run's private files (the player's socket, the backup's lock) and
-    // Qt's runtime files: without $XDG_RUNTIME_DIR, a private folder named in
-    // it (in a demo, inside the demo's folder). None is no reason not to start:
-    // the player link then says it cannot be reached.
-    platform::RunFolder runFolder = platform::RunFolder::MakeForProcess(recording::UnixPlayerLink::FolderFits);
-    // What the run owns goes with the client however it ends: a keeper process
-    // waits for it and removes them.
-    if ((demo || runFolder.Made()) && quenlo::SplitOffClient([&] {
-            demoRun.End();
-            runFolder.Remove();
-        })) {
-        demoRun.Disown();
-        runFolder.Disown();
-    }
-
-    {
-        QApplication application(argc, argv);
-        QApplication::setApplicationName("quenlo");
-        const quenlo::EndSignalWatch watch(endSignals);
-
-        session::TavrinAppOptions options;
-        if (demo)
-            demoRun.PrefillLogin(options);
-
-        session::CTavrinApp app(std::move(options));
-        app.Run();
-    }
-    // A run a signal ended says so, as the shell's 128 + its number.
-    return quenlo::EndSignals::Received() ? 128 + quenlo::EndSignals::Received() : 0;
+    return quenlo::RunClient(argc, argv, demo);
 }

@@ -1,13 +1,17 @@
 // A run ended by a signal: `quenlo --demo` as a user starts it from a terminal,
 // with a home folder of its own, ended by SIGINT (Ctrl+C), SIGTERM or SIGHUP,
 // leaves no demo folder, no player socket and no simulator behind, and the
-// home folder as it was; a second signal ends the process at once.
+// home folder as it was; a second signal ends the process at once. One
+// signal sent to both of its processes is one end; a keeper killed, or sent
+// a signal it passes on, leaves nothing behind either; and the run's private
+// files never lie in a shared runtime folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -24,8 +29,12 @@
 #include <vector>
 
 #include "app/EndSignals.h"
+#include "fakes/TestPictures.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
+#include "recording/KfrReader.h"
+#include "simulator/DeviceSimulator.h"
+#include "simulator/VideoStream.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -106,8 +115,14 @@ protected:
     }
     void TearDown() override {
         if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+            // A run a failed test left: its client killed, its keeper removes what it made.
+            for (const pid_t child : ChildrenOf(pid_))
+                if (!SimulatorAlive(child))
+                    ::kill(child, SIGKILL);
+            if (!WaitForEnd()) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+            }
         }
         if (output_ >= 0)
             ::close(output_);
@@ -125,6 +140,8 @@ protected:
             variables.push_back("TMPDIR=" + temporary->string());
         if (!demo)
             variables.push_back("QUENLO_HOME=" + (folder.path() / "program").string());
+        if (runtimeFolder)
+            variables.push_back("XDG_RUNTIME_DIR=" + runtimeFolder->string());
         for (char** v = environ; *v; ++v) {
             const std::string variable = *v;
             const std::string name = variable.substr(0, variable.find('='));
@@ -136,9 +153,15 @@ protected:
         for (auto& variable : variables)
             envp.push_back(variable.data());
         envp.push_back(nullptr);
-        std::string program = (platform::ExecutableFolder() / "quenlo").string();
-        std::string demoArgument = "--demo";
-        char* argv[] = {program.data(), demo ? demoArgument.data() : nullptr, nullptr};
+        std::string program = (platform::ExecutableFolder() / programName).string();
+        std::vector<std::string> arguments{program};
+        if (demo)
+            arguments.emplace_back("--demo");
+        arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
 
         int pipeEnds[2];
         if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -160,8 +183,9 @@ protected:
         sigemptyset(&none);
         posix_spawnattr_setsigdefault(&attributes, &endSignals);
         posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv, envp.data());
+        // A session of its own, as a terminal's: a group the keeper leaves is orphaned.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeEnds[1]);
@@ -176,6 +200,22 @@ protected:
         // "… this run's files are in FOLDER and go when it ends"
         const std::string before = "files are in ", after = " and go when it ends";
         std::string said;
+        const Output output = ReadOutputUntil(
+            [&](const std::string& text) { return text.find(after) != std::string::npos; }, said);
+        if (output == Output::Ended)
+            return false;  // WaitForEnd tells how
+        const auto at = said.find(before), end = said.find(after);
+        if (output == Output::TimedOut || at == std::string::npos) {
+            ADD_FAILURE() << "quenlo --demo said: " << said << folder.Read("stderr");
+            return false;
+        }
+        demoFolder = said.substr(at + before.size(), end - at - before.size());
+        return true;
+    }
+
+    enum class Output { Said, Ended, TimedOut };
+    // Reads the run's standard output into `said` until `enough` holds for it.
+    Output ReadOutputUntil(const std::function<bool(const std::string&)>& enough, std::string& said) {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (std::chrono::steady_clock::now() < deadline) {
             pollfd readable{output_, POLLIN, 0};
@@ -184,15 +224,21 @@ protected:
             char buffer[512];
             const ssize_t got = ::read(output_, buffer, sizeof buffer);
             if (got <= 0)
-                return false;  // it ended: WaitForEnd tells how
+                return Output::Ended;
             said.append(buffer, static_cast<std::size_t>(got));
-            const auto at = said.find(before), end = said.find(after);
-            if (at != std::string::npos && end != std::string::npos) {
-                demoFolder = said.substr(at + before.size(), end - at - before.size());
-                return true;
-            }
+            if (enough(said))
+                return Output::Said;
         }
-        ADD_FAILURE() << "quenlo --demo said: " << said << folder.Read("stderr");
+        return Output::TimedOut;
+    }
+
+    // Reads the run's standard output until it says `line`.
+    bool WaitForLine(const std::string& line) {
+        std::string said;
+        if (ReadOutputUntil([&](const std::string& text) { return text.find(line + "\n") != std::string::npos; },
+                            said) == Output::Said)
+            return true;
+        ADD_FAILURE() << "no \"" << line << "\" in: " << said << folder.Read("stderr");
         return false;
     }
 
@@ -202,6 +248,16 @@ protected:
             if (!SimulatorAlive(child))
                 return child;
         return pid_ > 0 ? std::optional<pid_t>(pid_) : std::nullopt;
+    }
+
+    // The client once the keeper has forked it off; the run itself when none comes.
+    pid_t StartedClient() const {
+        pid_t client = pid_;
+        WaitFor([&] {
+            client = Client().value_or(pid_);
+            return client != pid_;
+        });
+        return client;
     }
 
     // The living simulators the run started.
@@ -231,6 +287,11 @@ protected:
 
     // Short: the player's socket lies in the demo folder inside it.
     testutil::TempFolder folder{testutil::TempFolder::ShortName{}};
+    // The program beside the tests, its arguments after --demo, the
+    // $XDG_RUNTIME_DIR it is given (none when unset).
+    std::string programName = "quenlo";
+    std::vector<std::string> programArguments;
+    std::optional<fs::path> runtimeFolder;
     pid_t pid_ = -1;
     int output_ = -1;
     fs::path demoFolder;
@@ -358,6 +419,253 @@ TEST_F(QuenloProcessTest, ADemoWithoutATemporaryFolderSaysWhichOne) {
     EXPECT_FALSE(fs::exists(gone));
 }
 
+// The state letter of a process ('T' stopped, 'Z' a zombie); 0 when there is none.
+char State(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
+bool Alive(pid_t pid) {
+    const char state = State(pid);
+    return state != 0 && state != 'Z';
+}
+
+// Whether a signal waits for `pid` (its own or its process's).
+bool SignalPending(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if ((line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) &&
+            line.find_first_not_of("0", line.find_first_not_of(" \t", 7)) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The player's socket of `client`, wherever the run put it (the kernel lists
+// every bound socket's path).
+std::optional<fs::path> PlayerSocket(pid_t client) {
+    std::ifstream sockets("/proc/net/unix");
+    const std::string name = "/quenlo-player-" + std::to_string(client) + "-";
+    for (std::string line; std::getline(sockets, line);)
+        if (const auto at = line.find(name); at != std::string::npos) {
+            const auto start = line.rfind(' ', at);
+            return fs::path(line.substr(start + 1));
+        }
+    return std::nullopt;
+}
+
+bool Private(const fs::path& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 07777) == 0700;
+}
+
+// A run as the scripted client makes it: logged in to a simulated video
+// server, in a program folder of its own, with the manual recording running.
+class RecordingRunTest : public QuenloProcessTest {
+protected:
+    void SetUp() override {
+        QuenloProcessTest::SetUp();
+        fs::create_directories(folder.path() / "program");
+        folder.Write("program/CtrlFile.ini", "[DEVICE NUMBER]\n0\n[EOF]\nEND\n");
+        stream.SetPictures({testpictures::QuadrantJpeg(704, 240)});
+        stream.SetFrameRate(25);
+        ASSERT_TRUE(device.Start());
+        programName = "quenlo_scripted";
+        programArguments = {std::to_string(device.Port()), device.Profile().userName, device.Profile().password};
+    }
+
+    // Starts the run; true once it records, with the client found.
+    bool StartRecording() {
+        if (!Start(false) || !WaitForLine("recording"))
+            return false;
+        client = StartedClient();
+        return client != pid_;
+    }
+
+    // Its manual recordings, wherever they went inside the test's folder.
+    std::vector<fs::path> Recordings() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
+            if (const std::string name = entry.path().filename().string();
+                name.starts_with("USER_MJPEG_") && name.ends_with(".kfr"))
+                found.push_back(entry.path());
+        return found;
+    }
+
+    // Ended in order: the settings saved, the recording closed with its count
+    // and index, and nothing left in the temporary folder.
+    void ExpectEndedInOrder() {
+        EXPECT_TRUE(fs::is_regular_file(folder.path() / "program" / "Setting.ini"));
+        const std::vector<fs::path> recordings = Recordings();
+        ASSERT_EQ(recordings.size(), 1u);
+        const testutil::KfrFile recording = testutil::ReadKfr(recordings[0]);
+        EXPECT_FALSE(recording.frames.empty());
+        testutil::ExpectComplete(recording);
+        EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+    }
+
+    devicesim::DeviceSimulator device{devicesim::DeviceProfile::ForProduct("R47T")};
+    devicesim::VideoStream stream{device};
+    pid_t client = -1;
+};
+
+// One SIGTERM sent to both processes (kill of both, pkill, killall, a
+// logout) reaches the client twice, directly and through the keeper, in
+// either order and at any time apart: one end, so the run ends in order.
+struct BothProcesses {
+    const char* name;
+    int apartMs;
+    bool clientFirst;
+};
+
+class OneSignalToBothProcessesTest : public RecordingRunTest, public ::testing::WithParamInterface<BothProcesses> {};
+
+TEST_P(OneSignalToBothProcessesTest, EndsTheRunInOrder) {
+    ASSERT_TRUE(StartRecording());
+    const pid_t first = GetParam().clientFirst ? client : pid_, second = GetParam().clientFirst ? pid_ : client;
+    ASSERT_EQ(::kill(first, SIGTERM), 0);
+    if (GetParam().apartMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().apartMs));
+    ASSERT_EQ(::kill(second, SIGTERM), 0);
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM)
+        << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+    ExpectEndedInOrder();
+}
+
+INSTANTIATE_TEST_SUITE_P(Apart, OneSignalToBothProcessesTest,
+                         ::testing::Values(BothProcesses{"AtOnce", 0, false}, BothProcesses{"Ms2", 2, false},
+                                           BothProcesses{"Ms10", 10, false}, BothProcesses{"Ms50", 50, false},
+                                           BothProcesses{"ClientFirstMs10", 10, true}),
+                         [](const ::testing::TestParamInfo<BothProcesses>& info) { return info.param.name; });
+
+// Two ends from the user, two Ctrl+C (through the keeper) or two kill of the
+// client, the second while the first one's end runs: the run ends at once.
+class TwoEndsTest : public RecordingRunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TwoEndsTest, EndTheRunAtOnce) {
+    ASSERT_TRUE(StartRecording());
+    const pid_t target = GetParam() ? client : pid_;
+    ASSERT_EQ(::kill(target, SIGINT), 0);
+    // The first taken (not merged with the second while still waiting), its end running.
+    ASSERT_TRUE(WaitFor([&] { return !SignalPending(pid_) && !SignalPending(client); }));
+    ASSERT_EQ(::kill(target, SIGINT), 0);
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << *status;
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(To, TwoEndsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TheClient" : "TheKeeper");
+                         });
+
+// A keeper killed with the signal it cannot catch, sent one it passes on
+// (SIGUSR1), or killed after Ctrl+Z stopped the run (the client then gets the
+// keeper's death signal and, its group orphaned, the kernel's SIGHUP and
+// SIGCONT: one end): the demo's folder, the run's private folder and the
+// simulator go all the same, and the client does not stay behind.
+enum class KeeperEnd { Killed, SentUsr1, KilledWhileStopped };
+
+class KeeperEndTest : public QuenloProcessTest, public ::testing::WithParamInterface<KeeperEnd> {};
+
+TEST_P(KeeperEndTest, LeavesNothingInTheTemporaryFolder) {
+    const KeeperEnd how = GetParam();
+    ASSERT_TRUE(Start());
+    const pid_t client = StartedClient();
+    ASSERT_NE(client, pid_);
+    ASSERT_TRUE(WaitFor([&] { return PlayerSocket(client).has_value(); })) << "no player socket";
+    const std::vector<pid_t> simulators = Simulators();
+    ASSERT_EQ(simulators.size(), 1u);
+
+    if (how == KeeperEnd::KilledWhileStopped) {
+        ASSERT_EQ(::kill(pid_, SIGTSTP), 0);
+        ASSERT_TRUE(WaitFor([&] { return State(pid_) == 'T' && State(client) == 'T'; }));
+    }
+    ASSERT_EQ(::kill(pid_, how == KeeperEnd::SentUsr1 ? SIGUSR1 : SIGKILL), 0);
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status);
+    // Passed on, SIGUSR1 ends the client as it ends a program, and the run as the client.
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == (how == KeeperEnd::SentUsr1 ? SIGUSR1 : SIGKILL))
+        << *status;
+    EXPECT_TRUE(WaitFor([&] { return !Alive(client); })) << "the client stays";
+    EXPECT_TRUE(WaitFor([&] { return fs::is_empty(folder.path() / "tmp"); }));
+    EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
+    EXPECT_TRUE(WaitFor([&] { return !SimulatorAlive(simulators[0]); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, KeeperEndTest,
+                         ::testing::Values(KeeperEnd::Killed, KeeperEnd::SentUsr1, KeeperEnd::KilledWhileStopped),
+                         [](const ::testing::TestParamInfo<KeeperEnd>& info) {
+                             switch (info.param) {
+                             case KeeperEnd::Killed:
+                                 return std::string("Killed");
+                             case KeeperEnd::SentUsr1:
+                                 return std::string("SentUsr1");
+                             case KeeperEnd::KilledWhileStopped:
+                                 return std::string("KilledWhileStopped");
+                             }
+                             return std::string();
+                         });
+
+// A shared $XDG_RUNTIME_DIR (mode 1777, a value kept across su) is not used:
+// the player's socket lies in a private folder of the run's own, which goes
+// with it, and Qt says nothing about the runtime folder.
+TEST_F(QuenloProcessTest, ASharedRuntimeFolderIsNotUsed) {
+    fs::create_directories(folder.path() / "program");
+    const fs::path shared = folder.path() / "shared";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    runtimeFolder = shared;
+    ASSERT_TRUE(Start(false));
+    std::optional<fs::path> socket;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::optional<pid_t> client = Client();
+        return client && *client != pid_ && (socket = PlayerSocket(*client)).has_value();
+    })) << "no player socket; quenlo said: " << folder.Read("stderr");
+    EXPECT_FALSE(socket->string().starts_with(shared.string())) << *socket;
+    EXPECT_TRUE(Private(socket->parent_path())) << *socket;
+    EXPECT_TRUE(fs::is_empty(shared));
+
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
+    EXPECT_FALSE(fs::exists(socket->parent_path())) << *socket;
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+    EXPECT_TRUE(fs::is_empty(shared));
+    const std::string said = folder.Read("stderr");
+    EXPECT_EQ(said.find("runtime"), std::string::npos) << said;
+}
+
+// With the user's own $XDG_RUNTIME_DIR, the run's private files lie in a
+// folder of the run's own inside it, which goes however the client ends (here
+// killed): nothing of the run's stays in the runtime folder.
+TEST_F(QuenloProcessTest, AKilledClientLeavesNothingInTheRuntimeFolder) {
+    const fs::path runtime = folder.path() / "runtime";
+    fs::create_directories(runtime);
+    ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
+    runtimeFolder = runtime;
+    ASSERT_TRUE(Start());
+    const pid_t client = StartedClient();
+    ASSERT_NE(client, pid_);
+    std::optional<fs::path> socket;
+    ASSERT_TRUE(WaitFor([&] { return (socket = PlayerSocket(client)).has_value(); })) << "no player socket";
+    EXPECT_EQ(socket->parent_path().parent_path(), runtime) << *socket;
+    EXPECT_TRUE(Private(socket->parent_path())) << *socket;
+
+    ASSERT_EQ(::kill(client, SIGKILL), 0);
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << *status;
+    EXPECT_TRUE(fs::is_empty(runtime));
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+}
+
 // The first signal is only noted (the windows close on the GUI thread); a
 // second, while that runs, ends the process as the signal's default does.
 TEST(EndSignalsDeathTest, ASecondSignalEndsAtOnce) {
@@ -377,6 +685,27 @@ TEST(EndSignalsDeathTest, ASecondSignalEndsAtOnce) {
             std::_Exit(5);
         },
         ::testing::KilledBySignal(SIGTERM), "noted the first");
+}
+
+// A hang-up after the first end (a logout's SIGHUP after its SIGTERM, a
+// closed terminal's from the shell and the kernel) is no second end: the run
+// goes on ending in order, as the first said.
+TEST(EndSignalsDeathTest, AHangUpIsNeverASecondEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const quenlo::EndSignals endSignals;
+            if (!endSignals.Installed())
+                std::_Exit(3);
+            for (const int signal : {SIGTERM, SIGHUP, SIGHUP})
+                ::raise(signal);
+            char number = 0;
+            if (::read(endSignals.Fd(), &number, 1) != 1 || number != SIGTERM ||
+                quenlo::EndSignals::Received() != SIGTERM)
+                std::_Exit(4);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A signal ignored from the start (nohup's SIGHUP) stays ignored.

@@ -1,0 +1,72 @@
+#include "app/ClientRun.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+#include "app/DemoRun.h"
+#include "app/EndSignals.h"
+#include "app/RunKeeper.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RunFolder.h"
+#include "recording/player/UnixPlayerLink.h"
+
+namespace quenlo {
+
+int RunClient(int argc, char** argv, bool demo, const std::function<void(session::TavrinAppOptions&)>& adjust) {
+    // First, so a signal while the simulator starts ends the run in order too.
+    const EndSignals endSignals;
+    // Before the application object: the demo's folders replace $HOME and the
+    // XDG folders, which Qt reads once.
+    DemoRun demoRun;
+    if (demo) {
+        if (!demoRun.Start(platform::ExecutableFolder() / "devicesim")) {
+            std::fprintf(stderr, "quenlo --demo: %s\n", demoRun.error().c_str());
+            return 1;
+        }
+        std::printf("quenlo --demo: device simulator on 127.0.0.1:%u (user \"%s\", password \"%s\"); "
+                    "this run's files are in %s and go when it ends\n",
+                    demoRun.Device().Port(), DemoDevice::kUser, DemoDevice::kPassword,
+                    demoRun.Folder().Path().c_str());
+        std::fflush(stdout);
+    }
+    // The run's private files (the player's socket, the backup's lock) and
+    // Qt's runtime files: a private folder of the run's own, inside
+    // $XDG_RUNTIME_DIR when that is the user's own, else in the temporary
+    // folder (in a demo, the demo's folder) and named in $XDG_RUNTIME_DIR.
+    // None is no reason not to start: the player link then says it cannot be reached.
+    platform::RunFolder runFolder = platform::RunFolder::MakeForProcess(recording::UnixPlayerLink::FolderFits);
+    // What the run owns goes with the client however it ends: a keeper process
+    // waits for it and removes them (and reaps a simulator that ends early).
+    const bool kept = (demo || runFolder.Made()) && SplitOffClient(
+                                                        [&] {
+                                                            demoRun.End();
+                                                            runFolder.Remove();
+                                                        },
+                                                        [&](pid_t child) { demoRun.Ended(child); });
+
+    {
+        QApplication application(argc, argv);
+        QApplication::setApplicationName("quenlo");
+        const EndSignalWatch watch(endSignals);
+
+        session::TavrinAppOptions options;
+        if (demo)
+            demoRun.PrefillLogin(options);
+        if (adjust)
+            adjust(options);
+
+        session::CTavrinApp app(std::move(options));
+        app.Run();
+    }
+    // The keeper removes them once this process has gone; a keeper killed
+    // before it leaves them to this process, here.
+    if (kept && !KeeperGone()) {
+        demoRun.Disown();
+        runFolder.Disown();
+    }
+    // A run a signal ended says so, as the shell's 128 + its number.
+    return EndSignals::Received() ? 128 + EndSignals::Received() : 0;
+}
+
+}  // namespace quenlo

@@ -1,0 +1,63 @@
+// The client as a person uses it, scripted for the tests that end a run from
+// outside (tests/app/EndSignalsTest.cpp):
+//
+//   quenlo_scripted PORT USER PASSWORD
+//
+// runs as quenlo does (its end signals, its private folder, its keeper), but
+// logs in to the device on 127.0.0.1:PORT in place of the login dialog,
+// starts the manual recording once a picture is shown, says "recording" on
+// its standard output once more pictures have been shown, and then runs
+// until it is ended.
+#include <QObject>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/ClientRun.h"
+#include "mainwindow/gui/TavrinDlg.h"
+#include "session/AppData.h"
+#include "session/login/LoginExchange.h"
+
+namespace {
+
+// Pictures shown while recording before it says so.
+constexpr quint64 kPicturesRecorded = 10;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fputs("usage: quenlo_scripted PORT USER PASSWORD\n", stderr);
+        return 2;
+    }
+    const auto port = static_cast<std::uint16_t>(std::atoi(argv[1]));
+    const std::string user = argv[2], password = argv[3];
+    return quenlo::RunClient(1, argv, false, [&](session::TavrinAppOptions& options) {
+        options.runLoginDialog = [=, timing = options.timing](session::AppData& app) {
+            app.CSettingINI.m_strServerName.Set("127.0.0.1");
+            app.CSettingINI.m_wWebPort.store(port);
+            app.CSettingINI.m_strUserName.Set(user);
+            app.CSettingINI.m_strPassword.Set(password);
+            return session::RunLoginRequest(app, {timing, {}, {}}) == session::kLoginLoggedIn ? 1 : 2;
+        };
+        options.mainWindowCreated = [](session::CTavrinDlg& window) {
+            // The first picture shown, and whether "recording" was said.
+            auto first = std::make_shared<quint64>(0);
+            auto said = std::make_shared<bool>(false);
+            QObject::connect(&window, &session::CTavrinDlg::pictureShown, &window,
+                             [&window, first, said](quint64 shown) {
+                                 if (*first == 0) {
+                                     *first = shown;
+                                     QTimer::singleShot(0, &window, [&window] { window.OnRecordButton(); });
+                                 } else if (!*said && shown >= *first + kPicturesRecorded) {
+                                     *said = true;
+                                     std::puts("recording");
+                                     std::fflush(stdout);
+                                 }
+                             });
+        };
+    });
+}
