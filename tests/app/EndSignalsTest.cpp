@@ -612,6 +612,25 @@ INSTANTIATE_TEST_SUITE_P(Ends, KeeperEndTest,
                              return std::string();
                          });
 
+// A simulator that ends early (here killed) is reaped at once, not left a
+// zombie until the run ends; the run goes on and ends as ever.
+TEST_F(QuenloProcessTest, ASimulatorThatEndsEarlyIsReaped) {
+    ASSERT_TRUE(Start());
+    const pid_t client = StartedClient();
+    ASSERT_NE(client, pid_);
+    const std::vector<pid_t> simulators = Simulators();
+    ASSERT_EQ(simulators.size(), 1u);
+    ASSERT_EQ(::kill(simulators[0], SIGKILL), 0);
+    EXPECT_TRUE(WaitFor([&] { return State(simulators[0]) == 0; })) << "left as " << State(simulators[0]);
+    EXPECT_TRUE(Alive(client));
+
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+}
+
 // A shared $XDG_RUNTIME_DIR (mode 1777, a value kept across su) is not used:
 // the player's socket lies in a private folder of the run's own, which goes
 // with it, and Qt says nothing about the runtime folder.
