@@ -29,7 +29,8 @@ namespace quenlo {
 class EndSignals {
 public:
     EndSignals();
-    // The signals' earlier handling back.
+    // The end signals' earlier handling back; a signal the keeper passes on
+    // later acts as that signal then does, never as a signal of its own.
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;

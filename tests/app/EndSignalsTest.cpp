@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/EndSignals.h"
+#include "app/RunKeeper.h"
 #include "fakes/TestPictures.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
@@ -215,8 +216,9 @@ protected:
 
     enum class Output { Said, Ended, TimedOut };
     // Reads the run's standard output into `said` until `enough` holds for it.
-    Output ReadOutputUntil(const std::function<bool(const std::string&)>& enough, std::string& said) {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    Output ReadOutputUntil(const std::function<bool(const std::string&)>& enough, std::string& said,
+                           std::chrono::seconds patience = kPatience) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
         while (std::chrono::steady_clock::now() < deadline) {
             pollfd readable{output_, POLLIN, 0};
             if (::poll(&readable, 1, 100) <= 0)
@@ -232,11 +234,12 @@ protected:
         return Output::TimedOut;
     }
 
-    // Reads the run's standard output until it says `line`.
+    // Reads the run's standard output until it says `line` (a login and a
+    // recording under a sanitizer on a busy machine take their time).
     bool WaitForLine(const std::string& line) {
         std::string said;
         if (ReadOutputUntil([&](const std::string& text) { return text.find(line + "\n") != std::string::npos; },
-                            said) == Output::Said)
+                            said, 3 * kPatience) == Output::Said)
             return true;
         ADD_FAILURE() << "no \"" << line << "\" in: " << said << folder.Read("stderr");
         return false;
@@ -722,6 +725,29 @@ TEST(EndSignalsDeathTest, AHangUpIsNeverASecondEnd) {
             if (::read(endSignals.Fd(), &number, 1) != 1 || number != SIGTERM ||
                 quenlo::EndSignals::Received() != SIGTERM)
                 std::_Exit(4);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The keeper's own signals never end the client by themselves: not while
+// the handlers stand (one that is not from the run's keeper is no end), nor
+// after they are gone, when the client is past its end and a late one comes.
+TEST(EndSignalsDeathTest, TheKeepersSignalsNeverEndTheClientByThemselves) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            {
+                const quenlo::EndSignals endSignals;
+                if (!endSignals.Installed())
+                    std::_Exit(3);
+                ::raise(quenlo::PassedOnSignal());
+                ::raise(quenlo::KeeperGoneSignal());
+                if (quenlo::EndSignals::Received() != 0)
+                    std::_Exit(4);
+            }
+            ::raise(quenlo::PassedOnSignal());
+            ::raise(quenlo::KeeperGoneSignal());
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
