@@ -126,27 +126,16 @@ extern "C" void OnEndSignal(int signal, siginfo_t* info, void*) {
     errno = saved;
 }
 
-// Once the run's handlers are gone (the client is past its end), a signal the
-// keeper passes on acts as that signal itself now does, and the keeper's
-// going is no end any more: neither ends the process by a signal of its own.
-extern "C" void AfterTheRun(int signal, siginfo_t* info, void*) {
-    if (signal != PassedOnSignal() || info->si_code != SI_QUEUE || info->si_pid != Keeper())
-        return;
-    if (const std::optional<PassedOn> passedOn = DecodePassedOn(info->si_value.sival_int))
-        ::raise(passedOn->signal);
-}
-
 void PreviousHandling() {
     for (std::size_t i = 0; i < kSignalCount; ++i)
         if (g_handled[i]) {
             if (i < std::size(kEndSignals)) {
                 ::sigaction(HandledSignal(i), &g_previous[i], nullptr);
             } else {
-                struct sigaction after {};
-                after.sa_sigaction = AfterTheRun;
-                after.sa_flags = SA_RESTART | SA_SIGINFO;
-                sigemptyset(&after.sa_mask);
-                ::sigaction(HandledSignal(i), &after, nullptr);
+                // The client is past its end: a late pass-on (the other half
+                // of one that came) or the keeper's going is no end any more,
+                // and never ends it by a signal of its own.
+                ::signal(HandledSignal(i), SIG_IGN);
             }
             g_handled[i] = false;
         }

@@ -29,8 +29,8 @@ namespace quenlo {
 class EndSignals {
 public:
     EndSignals();
-    // The end signals' earlier handling back; a signal the keeper passes on
-    // later acts as that signal then does, never as a signal of its own.
+    // The end signals' earlier handling back; the keeper's signals are
+    // ignored from then on (the client is past its end).
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;

@@ -34,6 +34,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 #include "recording/KfrReader.h"
+#include "recording/player/UnixPlayerLink.h"
 #include "simulator/DeviceSimulator.h"
 #include "simulator/VideoStream.h"
 #include "support/TempFolder.h"
@@ -581,7 +582,8 @@ TEST_P(KeeperEndTest, LeavesNothingInTheTemporaryFolder) {
     ASSERT_TRUE(Start());
     const pid_t client = StartedClient();
     ASSERT_NE(client, pid_);
-    ASSERT_TRUE(WaitFor([&] { return PlayerSocket(client).has_value(); })) << "no player socket";
+    std::optional<fs::path> socket;
+    ASSERT_TRUE(WaitFor([&] { return (socket = PlayerSocket(client)).has_value(); })) << "no player socket";
     const std::vector<pid_t> simulators = Simulators();
     ASSERT_EQ(simulators.size(), 1u);
 
@@ -598,6 +600,7 @@ TEST_P(KeeperEndTest, LeavesNothingInTheTemporaryFolder) {
     EXPECT_TRUE(WaitFor([&] { return !Alive(client); })) << "the client stays";
     EXPECT_TRUE(WaitFor([&] { return fs::is_empty(folder.path() / "tmp"); }));
     EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
+    EXPECT_FALSE(fs::exists(socket->parent_path())) << *socket;
     EXPECT_TRUE(WaitFor([&] { return !SimulatorAlive(simulators[0]); }));
 }
 
@@ -677,13 +680,16 @@ TEST_F(QuenloProcessTest, AKilledClientLeavesNothingInTheRuntimeFolder) {
     ASSERT_NE(client, pid_);
     std::optional<fs::path> socket;
     ASSERT_TRUE(WaitFor([&] { return (socket = PlayerSocket(client)).has_value(); })) << "no player socket";
-    EXPECT_EQ(socket->parent_path().parent_path(), runtime) << *socket;
+    // Where a socket's address has room there (a long $TMPDIR leaves it none).
+    if (recording::UnixPlayerLink::FolderFits(runtime / "quenlo-XXXXXX"))
+        EXPECT_EQ(socket->parent_path().parent_path(), runtime) << *socket;
     EXPECT_TRUE(Private(socket->parent_path())) << *socket;
 
     ASSERT_EQ(::kill(client, SIGKILL), 0);
     const std::optional<int> status = WaitForEnd();
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << *status;
+    EXPECT_FALSE(fs::exists(socket->parent_path())) << *socket;
     EXPECT_TRUE(fs::is_empty(runtime));
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
 }
@@ -732,7 +738,8 @@ TEST(EndSignalsDeathTest, AHangUpIsNeverASecondEnd) {
 
 // The keeper's own signals never end the client by themselves: not while
 // the handlers stand (one that is not from the run's keeper is no end), nor
-// after they are gone, when the client is past its end and a late one comes.
+// after they are gone, when the client is past its end and a late one comes
+// (the other half of one that came).
 TEST(EndSignalsDeathTest, TheKeepersSignalsNeverEndTheClientByThemselves) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
