@@ -681,8 +681,9 @@ TEST_F(QuenloProcessTest, AKilledClientLeavesNothingInTheRuntimeFolder) {
     std::optional<fs::path> socket;
     ASSERT_TRUE(WaitFor([&] { return (socket = PlayerSocket(client)).has_value(); })) << "no player socket";
     // Where a socket's address has room there (a long $TMPDIR leaves it none).
-    if (recording::UnixPlayerLink::FolderFits(runtime / "quenlo-XXXXXX"))
+    if (recording::UnixPlayerLink::FolderFits(runtime / "quenlo-XXXXXX")) {
         EXPECT_EQ(socket->parent_path().parent_path(), runtime) << *socket;
+    }
     EXPECT_TRUE(Private(socket->parent_path())) << *socket;
 
     ASSERT_EQ(::kill(client, SIGKILL), 0);
