@@ -182,6 +182,8 @@ int EndSignals::Fd() const { return installed_ ? g_pipe[0] : -1; }
 
 int EndSignals::Received() { return g_received.load(); }
 
+bool EndSignals::Pending() { return g_pipe[0] >= 0 && g_received.load() != 0; }
+
 EndSignalWatch::EndSignalWatch(const EndSignals& endSignals) {
     gui::ResetRunEnding();
     closer_.setInterval(100);

@@ -42,6 +42,10 @@ public:
     int Fd() const;
     // The first signal that came, 0 before any.
     static int Received();
+    // A signal came while the handlers stand: true from the handler on, also
+    // before the watch's notifier has been dispatched (a signal in the turn
+    // that ends a loop), so a decision can't miss it.
+    static bool Pending();
 
 private:
     bool ownsPipe_ = false;

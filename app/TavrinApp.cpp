@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/EndSignals.h"
 #include "config/gui/UpgradeFWDlg.h"
 #include "gui/NestedLoop.h"
 #include "platform/ProgramFolder.h"
@@ -93,6 +94,11 @@ int RunLoginDialog(AppData& app, const platform::Timing& timing) {
     return gui::ExecDialog(dialog, nullptr).value_or(LoginDialog::kCancelled);
 }
 
+// An end signal has come: the watch has ended the run, or the signal is in
+// and its notifier waits for the event loop's next turn (it landed in the
+// turn that ended the login). Either way nothing more opens or is sent.
+bool RunEnds() { return gui::RunEnding() || quenlo::EndSignals::Pending(); }
+
 bool OpensMainWindow(std::uint16_t loginResult) {
     return loginResult == 30 || loginResult == 20 || loginResult == 10 || loginResult == 0;
 }
@@ -172,7 +178,7 @@ StartupEnd CTavrinApp::InitInstance() {
                                                    : RunLoginDialog(*app_, options_.timing);
         // An end signal while the login stood: no session, no main window,
         // nothing more to the device and no settings saved.
-        if (gui::RunEnding())
+        if (RunEnds())
             return StartupEnd::RunEnded;
         if (result != LoginDialog::kLoggedIn)
             return StartupEnd::LoginCancelled;
@@ -185,6 +191,8 @@ StartupEnd CTavrinApp::InitInstance() {
 
     if (!OpensMainWindow(app_->w_LoginResult.load()))
         return StartupEnd::NoMainWindow;
+    if (RunEnds())
+        return StartupEnd::RunEnded;
     // The setup command opens the configuration sheet through this port; the
     // sheet ends with the window at the latest.
     config::SystemDialogPort sheetPort(*app_);

@@ -366,6 +366,38 @@ TEST_F(MainRoadTest, SigtermClosesTheOpenWindowsAsTheirCloseButtonsDo) {
     EXPECT_TRUE(recorded);
 }
 
+// A signal that lands in the turn the login succeeds, before the watch's
+// notifier has been dispatched: the run ends there. No main window opens,
+// nothing more goes to the device and no settings are written.
+TEST_F(MainRoadTest, ASignalInTheTurnTheLoginSucceedsOpensNoMainWindow) {
+    const quenlo::EndSignals endSignals;
+    ASSERT_TRUE(endSignals.Installed());
+    const quenlo::EndSignalWatch watch(endSignals);
+    std::size_t requestsAtSignal = 0;
+    options.runLoginDialog = [&, login = options.runLoginDialog](AppData& app) {
+        const int result = login(app);
+        requestsAtSignal = device.Requests().size();
+        ::raise(SIGTERM);  // handled here; the watch reads its pipe at the event loop's next turn
+        return result;
+    };
+    int mainWindows = 0;
+    options.mainWindowCreated = [&](CTavrinDlg& window) {
+        ++mainWindows;
+        QTimer::singleShot(0, &window, [&window] { window.DestroyWindow(); });
+    };
+    CTavrinApp app(options);
+    const StartupEnd end = app.InitInstance();
+    app.ExitInstance();
+    EXPECT_EQ(quenlo::EndSignals::Received(), SIGTERM);
+    EXPECT_EQ(end, StartupEnd::RunEnded);
+    EXPECT_EQ(mainWindows, 0) << "a main window opened after the signal";
+    const auto requests = device.Requests();
+    ASSERT_GT(requestsAtSignal, 0u) << "no login";
+    for (std::size_t i = requestsAtSignal; i < requests.size(); ++i)
+        ADD_FAILURE() << "sent after the signal: " << requests[i].target;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Setting.ini")) << "settings written after the signal";
+}
+
 TEST_F(MainRoadTest, DroppedStreamsLogInAgainAndLeaveNoDescriptorOrThreadBehind) {
     RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp&) {
         ASSERT_TRUE(WaitForNewPicture(window));
