@@ -214,7 +214,7 @@ int CdBackupWriter::CheckDisc() {
     return 1;
 }
 
-int CdBackupWriter::Burn() {
+int CdBackupWriter::Burn(std::stop_token stop) {
     if (!m_bInitialized)
         return 0;
     if (m_strDiscFileName.empty()) {
@@ -222,7 +222,10 @@ int CdBackupWriter::Burn() {
         return 0;
     }
     BurnWriteRecord record;
+    // The image-file drive asks for its file here when none was chosen.
+    burnStop_ = std::move(stop);
     BurnDevice* device = engine_->OpenDevice(m_nDriveIndex, DeviceUse::Burn);
+    burnStop_ = {};
     if (!device) {
         Message(WithReason("Device could not be opened: " + ChosenDriveName()));
         return 1;
@@ -378,7 +381,7 @@ int CdBackupWriter::UserDialogCallback(int code, std::string& data) {
         case 13:
             return 1;
         case kAskImageFile: {
-            const auto chosen = askImageFile_ ? askImageFile_() : std::nullopt;
+            const auto chosen = askImageFile_ ? askImageFile_(burnStop_) : std::nullopt;
             if (!chosen)
                 return kAnswerCancelled;
             data = *chosen;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ inline constexpr std::uint32_t kMediaWordDvd = 786460;
 inline constexpr std::uint32_t kMediaWordNotWritable = 1024;
 
 // The image-file drive's question: the file to write; nothing when cancelled.
-// Asked on the thread that opens the drive for a check (the GUI thread).
-using ImageFileQuestion = std::function<std::optional<std::string>()>;
+// Asked on the thread that opens the drive: the GUI thread for a check, the
+// download thread for a burn that finds no file chosen. A stop request on
+// `stop` ends the wait for the answer at once, with nothing.
+using ImageFileQuestion = std::function<std::optional<std::string>(std::stop_token stop)>;
 // Handles the events waiting for the calling thread once, so a window stays
 // drawn and answers while the engine waits on that thread; false once the
 // program is ending.
@@ -46,7 +49,8 @@ public:
 
     int Initialize(const std::string& path, CdProgressFunction progress);
     int CheckDisc();
-    int Burn();
+    // `stop`: the burning thread's stop, which also ends a wait for the image file's question.
+    int Burn(std::stop_token stop = {});
     void Close();
 
     // Puts the imported items into the new list: a disc item survives only
@@ -88,6 +92,7 @@ private:
     ImageFileQuestion askImageFile_;
     IdlePump pump_;
     CdProgressFunction progress_;
+    std::stop_token burnStop_;  // the running burn's, for its question
     BurnIsoItem* m_pIsoRoot = nullptr;
 };
 

@@ -4,7 +4,12 @@
 #include <QFileDialog>
 #include <QThread>
 
+#include <atomic>
+#include <memory>
+#include <stop_token>
+
 #include "gui/NestedLoop.h"
+#include "platform/SyncObjects.h"
 
 namespace recording {
 namespace {
@@ -36,13 +41,35 @@ ImageFileOwner::ImageFileOwner(QWidget* owner) : previous_(Owner()) { Owner() = 
 ImageFileOwner::~ImageFileOwner() { Owner() = previous_; }
 
 ImageFileQuestion ImageFileDialogQuestion() {
-    return [] {
+    return [](std::stop_token stop) -> std::optional<std::string> {
         auto* app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() == app->thread())
-            return app ? AskOnGuiThread() : std::nullopt;
-        std::optional<std::string> answer;
-        QMetaObject::invokeMethod(app, [&answer] { answer = AskOnGuiThread(); }, Qt::BlockingQueuedConnection);
-        return answer;
+        if (!app)
+            return std::nullopt;
+        if (QThread::currentThread() == app->thread())
+            return AskOnGuiThread();
+        // Another thread waits for the GUI thread's answer, but never past its
+        // stop: the GUI thread may be waiting for that thread to end (the
+        // progress dialog's close joins it), and would never answer. A question
+        // given up before the GUI thread reaches it shows nothing.
+        struct Pending {
+            platform::Event answered{platform::Event::ResetMode::Manual};
+            std::atomic<bool> givenUp{false};
+            std::optional<std::string> answer;
+        };
+        auto pending = std::make_shared<Pending>();
+        QMetaObject::invokeMethod(
+            app,
+            [pending] {
+                if (pending->givenUp)
+                    return;
+                pending->answer = AskOnGuiThread();
+                pending->answered.Set();
+            },
+            Qt::QueuedConnection);
+        if (pending->answered.Wait(platform::kInfinite, stop))
+            return pending->answer;
+        pending->givenUp = true;
+        return std::nullopt;
     };
 }
 

@@ -10,7 +10,8 @@ class QWidget;
 namespace recording {
 
 // Asks for the image file ("Image.iso" by default, ISO images listed); on
-// another thread the caller waits while the GUI thread shows the dialog. The
+// another thread the caller waits while the GUI thread shows the dialog, or
+// until its stop is requested (then with no answer). The
 // dialog has no parent: it runs as a loop of the window that holds an
 // ImageFileOwner at the time, so that window's end (or the run's) ends it,
 // and an ended dialog answers as its Cancel does.

@@ -118,7 +118,7 @@ void DownloadFileThread::Run(std::stop_token stop) {
             burning_ = true;
             if (stop.stop_requested())
                 app_.CdBackupWriter->m_bAbort = 1;
-            app_.CdBackupWriter->Burn();
+            app_.CdBackupWriter->Burn(stop);
             burning_ = false;
         }
         status_.PostBackupStatus(BACKUP_STATUS_FINISHED, 0);

@@ -22,8 +22,9 @@ protected:
     CdBackupWriterDiscTest() {
         app.SetUiPort(&ui);
         app.CSettingINI.m_strAppPath = folder.path().string() + "/";
-        writer = std::make_unique<CdBackupWriter>(app, std::make_unique<IsoBurnEngine>(false),
-                                                  [this] { return std::optional<std::string>(image.string()); });
+        writer = std::make_unique<CdBackupWriter>(
+            app, std::make_unique<IsoBurnEngine>(false),
+            [this](std::stop_token) { return std::optional<std::string>(image.string()); });
     }
     // One backup as the page and the download run it: initialise, check, burn.
     int Backup(const std::string& name, const std::string& data) {
@@ -79,7 +80,7 @@ TEST_F(CdBackupWriterDiscTest, FirstBurnAfterADriveScanReadsBack) {
         app,
         std::make_unique<IsoBurnEngine>(true, [&](const std::string& line) { traced.push_back(line); },
                                         std::vector<std::string>{(folder.path() / "no-drive").string()}),
-        [this] { return std::optional<std::string>(image.string()); });
+        [this](std::stop_token) { return std::optional<std::string>(image.string()); });
     const std::string data(400000, 'f');
     ASSERT_EQ(Backup("CH01_0001.dvr", data), 1);
     EXPECT_TRUE(ui.Calls().empty()) << ui.Calls().front();

@@ -255,7 +255,7 @@ TEST_F(CdBackupWriterTest, MergeKeepsTheNewerItemAndAppendsTheRest) {
 
 TEST_F(CdBackupWriterTest, ImageFileQuestionIsAnsweredByTheDialogOrCancelled) {
     std::optional<std::string> answer = "/tmp/x.iso";
-    CdBackupWriter w(app, std::make_unique<fakes::FakeBurnEngine>(), [&] { return answer; });
+    CdBackupWriter w(app, std::make_unique<fakes::FakeBurnEngine>(), [&](std::stop_token) { return answer; });
     std::string data;
     EXPECT_EQ(w.UserDialogCallback(kAskImageFile, data), 1);
     EXPECT_EQ(data, "/tmp/x.iso");

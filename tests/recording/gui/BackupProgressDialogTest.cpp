@@ -3,10 +3,16 @@
 // writing and its cancel, and "Start" with a following stand-in player.
 #include "recording/gui/BackupProgressDialog.h"
 
+#include <QFileDialog>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "fakes/CallLog.h"
 #include "gui/StringText.h"
@@ -19,8 +25,10 @@
 #include "simulator/DeviceSimulator.h"
 #include "simulator/NetworkBackup.h"
 #include "recording/gui/BackupProgressDialogTemplate.h"
+#include "recording/gui/ImageFileDialog.h"
 #include "support/ChildWidget.h"
 #include "support/IsoImageReader.h"
+#include "support/ModalWatchers.h"
 #include "support/TempFolder.h"
 #include "support/TemplateClickCheck.h"
 #include "support/TemplateLayoutCheck.h"
@@ -216,7 +224,7 @@ TEST_F(BackupProgressDialogTest, DiscWritingKeepsAnulujAndItsCancelAbortsTheBurn
 TEST_F(BackupProgressDialogTest, DiscWritingPutsTheBackupOnTheImage) {
     const fs::path image = folder.path() / "Image.iso";
     app.CdBackupWriter = std::make_shared<CdBackupWriter>(app, std::make_unique<IsoBurnEngine>(false),
-                                                          [&] { return std::optional<std::string>(image.string()); });
+                                                          [&](std::stop_token) { return std::optional<std::string>(image.string()); });
     folder.Write("CH03_0001.dvr", "");
     ASSERT_EQ(app.CdBackupWriter->Initialize(file.string(), {}), 1);
     app.CdBackupWriter->m_nDriveIndex = 0;
@@ -232,6 +240,74 @@ TEST_F(BackupProgressDialogTest, DiscWritingPutsTheBackupOnTheImage) {
     platform::ReadWholeFile(file, written);
     EXPECT_EQ(written.size(), 1u << 20);
     EXPECT_TRUE(files.at("CH03_0001.dvr") == written);
+}
+
+// A burn that reopens the image drive with no file chosen asks for the file
+// from the download thread and waits for the GUI thread's answer; a close of
+// the dialog before the GUI thread has answered joins that thread. The
+// question gives up at the thread's stop, so the close returns, and the file
+// dialog never opens for it afterwards.
+TEST_F(BackupProgressDialogTest, ACloseWhileTheBurnAsksForTheImageFileGivesTheQuestionUp) {
+    std::atomic<bool> asked{false};
+    app.CdBackupWriter = std::make_shared<CdBackupWriter>(
+        app, std::make_unique<IsoBurnEngine>(false),
+        [&asked, ask = ImageFileDialogQuestion()](std::stop_token stop) {
+            asked = true;
+            return ask(stop);
+        });
+    ASSERT_EQ(app.CdBackupWriter->Initialize(file.string(), {}), 1);
+    app.CdBackupWriter->m_nDriveIndex = 0;  // the image drive, and no check chose its file
+    bool fileDialogShown = false;
+    testutil::ModalWatchers watchers;
+    watchers.Add<QFileDialog>([&](QFileDialog& dialog) {
+        fileDialogShown = true;
+        dialog.reject();
+        return true;
+    });
+    auto dialog = Open(Request(true));
+    // The GUI thread handles no event meanwhile: the question stays unanswered.
+    ASSERT_TRUE(testutil::WaitUntil([&] { return asked.load(); }, 30s));
+    std::atomic<bool> closed{false};
+    std::thread watchdog([&closed] {
+        if (!testutil::WaitUntil([&closed] { return closed.load(); }, 10s)) {
+            std::fputs("the dialog's close waits for ever on the download thread, which waits on the GUI thread\n",
+                       stderr);
+            std::abort();
+        }
+    });
+    dialog.reset();
+    closed = true;
+    watchdog.join();
+    QCoreApplication::processEvents();  // the queued question, if it were still asked
+    EXPECT_FALSE(fileDialogShown);
+    app.CdBackupWriter.reset();
+}
+
+// Unhindered, the same question is answered by the file dialog on the GUI
+// thread, and the burn writes the backup on the image it names.
+TEST_F(BackupProgressDialogTest, TheBurnsQuestionFromTheDownloadThreadIsAnsweredOnTheGuiThread) {
+    const fs::path image = folder.path() / "Chosen.iso";
+    app.CdBackupWriter = std::make_shared<CdBackupWriter>(app, std::make_unique<IsoBurnEngine>(false),
+                                                          ImageFileDialogQuestion());
+    ASSERT_EQ(app.CdBackupWriter->Initialize(file.string(), {}), 1);
+    app.CdBackupWriter->m_nDriveIndex = 0;
+    int asked = 0;
+    testutil::ModalWatchers watchers;
+    watchers.Add<QFileDialog>([&](QFileDialog& dialog) {
+        ++asked;
+        dialog.selectFile(QString::fromStdString(image.string()));
+        static_cast<QDialog&>(dialog).accept();  // the file dialog's own accept, as its Save button
+        return true;
+    });
+    auto dialog = Open(Request(true));
+    ASSERT_TRUE(WaitWithEvents([&] { return dialog->StatusText() == "Download process is finished"; }, 30000));
+    dialog.reset();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(fs::exists(image));
+    // Read while the engine is still up: the reader shares its library.
+    const auto [volume, files, sessions] = testutil::ReadImage(image);
+    app.CdBackupWriter.reset();
+    EXPECT_EQ(files.count("CH03_0001.dvr"), 1u);
 }
 
 TEST_F(BackupProgressDialogTest, StartHiddenWhileTheStandInFollowsShownAfterItsStop) {

@@ -444,7 +444,7 @@ class DownloadFilePageDiscTest : public DownloadFilePageTest {
 protected:
     DownloadFilePageDiscTest() {
         app.CdBackupWriter = std::make_shared<CdBackupWriter>(app, std::make_unique<IsoBurnEngine>(false),
-                                                              [this] { return std::optional(image.string()); });
+                                                              [this](std::stop_token) { return std::optional(image.string()); });
         app.CSettingINI.m_dwWriteCD = 1;
     }
     ~DownloadFilePageDiscTest() override {
