@@ -21,9 +21,6 @@ const std::vector<Excluded> kExcludedFolders = {
 
 namespace {
 
-// The guard itself.
-constexpr const char* kGuard = "gui/NestedLoop.cpp";
-
 struct Literal {
     std::size_t from;  // its opening quote
     std::size_t to;    // past its closing quote

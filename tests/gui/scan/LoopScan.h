@@ -28,6 +28,9 @@ Bases DeclaredBases(std::string_view text);
 // Every loop start in one source text; `known` adds the bases declared elsewhere (a class's header).
 std::vector<Hit> ScanText(const std::string& file, std::string_view text, const Bases& known = {});
 
+// The guard itself, which the scan leaves out.
+inline constexpr const char* kGuard = "gui/NestedLoop.cpp";
+
 struct Excluded {
     const char* folder;
     const char* reason;

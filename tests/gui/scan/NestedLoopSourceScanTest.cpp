@@ -21,9 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The guard itself, which the scan leaves out.
-constexpr const char* kGuard = "gui/NestedLoop.cpp";
-
 struct Allowed {
     const char* file;
     const char* reason;
@@ -125,7 +122,7 @@ TEST(NestedLoopSourceScanTest, FindsEveryWayALoopStartsAndNothingElse) {
 
 TEST(NestedLoopSourceScanTest, TheClientStartsNoNestedLoopOutsideTheGuard) {
     const fs::path root = QUENLO_SOURCE_DIR;
-    ASSERT_TRUE(fs::is_regular_file(root / kGuard)) << root;
+    ASSERT_TRUE(fs::is_regular_file(root / loopscan::kGuard)) << root;
     std::ostringstream outside;
     std::vector<std::string> allowedWithHits;
     for (const loopscan::Hit& h : loopscan::ScanRepository(root)) {
