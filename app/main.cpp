@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/ClientRun.h"
+#include "app/DisplayCheck.h"
 
 namespace {
 
@@ -30,15 +31,6 @@ constexpr char kUsage[] =
     "Files: $QUENLO_HOME when set; else the program's folder when it is writable\n"
     "and holds Setting.ini; else $XDG_DATA_HOME/quenlo (~/.local/share/quenlo).\n";
 
-// Qt aborts without a display; say so in one line instead.
-bool HasDisplay() {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value && *value;
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,8 +46,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!HasDisplay()) {
-        std::fprintf(stderr, "quenlo: no display to show windows on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+    // Qt aborts without a display that answers; say so in one line instead,
+    // before the run makes anything.
+    if (const auto problem = quenlo::DisplayProblem()) {
+        std::fprintf(stderr, "quenlo: %s\n", problem->c_str());
         return 1;
     }
     return quenlo::RunClient(argc, argv, demo);
