@@ -42,7 +42,8 @@ function(quenlo_gui_library name)
 endfunction()
 
 # quenlo_test(NAME LABEL DIRS DEPS...): one GoogleTest executable from the *.cpp of DIRS (one
-# folder or a list). A "gui" suite gets the shared main that makes its QApplication.
+# folder or a list), with a shared main that runs it in private folders of its own (HOME, TMPDIR,
+# the XDG folders); a "gui" suite's main also makes its QApplication.
 # LABEL is one word matched as a regular expression by ctest -L: "core" (Qt-free), "core_threaded"
 # (also run under TSan), "gui" (offscreen); every suite runs under ASan+UBSan.
 # With QUENLO_TEST_LABELS set (a regular expression), only matching suites are built.
@@ -60,6 +61,8 @@ function(quenlo_test name label dirs)
   endif()
   if("${label}" STREQUAL "gui")
     list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/GuiTestMain.cpp)
+  else()
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   endif()
   if(QUENLO_TEST_LABELS AND NOT label MATCHES "${QUENLO_TEST_LABELS}")
     return()
@@ -78,7 +81,7 @@ function(quenlo_test name label dirs)
   if(QUENLO_GUI AND "${label}" STREQUAL "gui")
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # Parameterised cases keep their own names (or index) in ctest, not a dump of their value.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES LABELS ${label}

@@ -1,10 +1,14 @@
 // GoogleTest main for the session's Qt tests: one QApplication for all of them,
-// offscreen unless a platform was asked for.
+// offscreen unless a platform was asked for, in private folders of their own
+// (made first: Qt reads some of the variables once).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "support/PrivateTestFolders.h"
+
 int main(int argc, char** argv) {
+    const testutil::PrivateTestFolders folders;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

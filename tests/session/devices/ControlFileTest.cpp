@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -74,10 +75,9 @@ TEST(ControlFileTest, FixtureIsParsedAndBoundToItsTypes) {
 }
 
 TEST(ControlFileTest, MissingFileIsRefusedWith4094) {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "ctrlfile-missing";
-    std::filesystem::create_directories(folder);
+    const testutil::TempFolder folder;
     ControlFile file;
-    const auto result = LoadControlFile(folder / "CtrlFile.ini", file);
+    const auto result = LoadControlFile(folder.path() / "CtrlFile.ini", file);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.problems, (std::vector<ControlFileProblem>{{4094, 0}}));
     EXPECT_EQ(file.RecordCount(), 0u);
@@ -86,12 +86,11 @@ TEST(ControlFileTest, MissingFileIsRefusedWith4094) {
 }
 
 TEST(ControlFileTest, FileOnDiskLoads) {
-    const auto path = std::filesystem::path(::testing::TempDir()) / "CtrlFile-two.ini";
-    std::ofstream(path, std::ios::binary) << kTwoDevices;
+    const testutil::TempFolder folder;
+    folder.Write("CtrlFile.ini", std::string(kTwoDevices));
     ControlFile file;
-    EXPECT_TRUE(LoadControlFile(path, file).ok);
+    EXPECT_TRUE(LoadControlFile(folder.path() / "CtrlFile.ini", file).ok);
     EXPECT_EQ(file.RecordCount(), 2u);
-    std::filesystem::remove(path);
 }
 
 TEST(ControlFileTest, ShippedFileBesideTheProgramLoads) {

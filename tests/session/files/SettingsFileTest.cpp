@@ -438,7 +438,11 @@ TEST_F(SettingsFileTest, HugeFileLoadsTheDefaultsUnderAMemoryLimit) {
         CSettingINI s;
         std::uint8_t turbo = 0;
         s.LoadSetting(Folders(), turbo);
-        std::exit(s.m_wWebPort.load() == 80 ? 0 : 1);
+        const bool defaults = s.m_wWebPort.load() == 80;
+        // This child's own folder: exit skips the fixture that would remove it.
+        std::error_code ignored;
+        std::filesystem::remove_all(dir.path(), ignored);
+        std::exit(defaults ? 0 : 1);
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(loadWithLittleMemory(), ::testing::ExitedWithCode(0), "");
