@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <stdlib.h>
+#include <sys/un.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -154,7 +155,7 @@ void DownloadABackup(session::AppData& app, const platform::Timing& timing) {
 TEST_F(DemoRunTest, ASnapshotARecordingAndABackupLeaveTheHomeFolderAsItWas) {
     const fs::path home = folder.path() / "home";
     const auto before = Contents(home);
-    fs::path demoFolder;
+    fs::path demoFolder, socketFolder;
     std::vector<fs::path> written;
     {
         quenlo::DemoRun demo;
@@ -170,11 +171,15 @@ TEST_F(DemoRunTest, ASnapshotARecordingAndABackupLeaveTheHomeFolderAsItWas) {
         options.mainWindowCreated = [&](session::CTavrinDlg& window) {
             QTimer::singleShot(0, &window, [&] {
                 session::AppData& app = *running->Data();
-                // Without XDG_RUNTIME_DIR the player's socket lies in the demo's folder too.
+                // Without XDG_RUNTIME_DIR the player's socket lies in a private folder in the
+                // demo's folder too, where its address has room (a short TMPDIR), else in /tmp.
                 const auto* link = dynamic_cast<const recording::UnixPlayerLink*>(app.PlayerLink.get());
-                EXPECT_TRUE(link && link->Address().string().starts_with(demoFolder.string() + "/"))
-                    << (link ? link->Address() : fs::path());
-                EXPECT_TRUE(link && fs::exists(link->Address()));
+                const fs::path socket = link ? link->Address() : fs::path();
+                socketFolder = socket.parent_path();
+                const bool room =
+                    (demoFolder / "quenlo-XXXXXX" / socket.filename()).string().size() < sizeof(sockaddr_un::sun_path);
+                EXPECT_EQ(socketFolder.parent_path(), room ? demoFolder : fs::path("/tmp")) << socket;
+                EXPECT_TRUE(fs::is_socket(socket)) << socket;
                 quint64 shown = 0;
                 QObject::connect(&window, &session::CTavrinDlg::pictureShown, &window,
                                  [&](quint64 sequence) { shown = sequence; });
@@ -224,6 +229,7 @@ TEST_F(DemoRunTest, ASnapshotARecordingAndABackupLeaveTheHomeFolderAsItWas) {
         EXPECT_FALSE(FilesIn(demoFolder / "home" / ".config", "QtProject", ".conf").empty());
     }
     EXPECT_FALSE(fs::exists(demoFolder));
+    EXPECT_FALSE(fs::exists(socketFolder)) << socketFolder;
     EXPECT_EQ(Contents(home), before);
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
     EXPECT_STREQ(std::getenv("HOME"), home.c_str());

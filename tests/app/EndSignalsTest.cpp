@@ -280,12 +280,27 @@ protected:
         return status;
     }
 
-    // The player's socket, in the run's private folder inside the demo's.
+    // The player's socket, named with the client's process number, found among
+    // the system's bound sockets: in the run's private folder inside the demo's,
+    // or, where its address has no room there (a long TMPDIR), in one in /tmp.
     std::optional<fs::path> Socket() const {
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(demoFolder, ec))
-            if (entry.path().filename().string().starts_with("quenlo-player-") && entry.is_socket())
-                return entry.path();
+        const std::optional<pid_t> client = Client();
+        if (!client)
+            return std::nullopt;
+        const std::string name = "quenlo-player-" + std::to_string(*client) + "-";
+        std::ifstream sockets("/proc/net/unix");
+        std::string line;
+        std::getline(sockets, line);  // the heading
+        while (std::getline(sockets, line)) {
+            // Num RefCount Protocol Flags Type St Inode Path
+            std::istringstream fields(line);
+            std::string field, path;
+            for (int i = 0; i < 7; ++i)
+                fields >> field;
+            std::getline(fields >> std::ws, path);
+            if (fs::path(path).filename().string().starts_with(name) && fs::is_socket(path))
+                return path;
+        }
         return std::nullopt;
     }
 
@@ -308,10 +323,10 @@ TEST_P(EndedDemoRunTest, LeavesNoDemoFolderSocketOrSimulatorAndTheHomeAsItWas) {
     const auto home = Contents(folder.path() / "home");
     ASSERT_TRUE(Start());
     EXPECT_TRUE(demoFolder.string().starts_with((folder.path() / "tmp").string() + "/")) << demoFolder;
-    // The player's socket, made at start-up, lies in the demo folder (no XDG_RUNTIME_DIR here),
-    // in a private folder of the run's own.
+    // The player's socket, made at start-up, lies in a private folder of the run's own (no
+    // XDG_RUNTIME_DIR here), inside the demo folder where its address fits.
     std::optional<fs::path> socket;
-    ASSERT_TRUE(WaitFor([&] { return (socket = Socket()).has_value(); })) << "no player socket in " << demoFolder;
+    ASSERT_TRUE(WaitFor([&] { return (socket = Socket()).has_value(); })) << "no player socket";
     const std::vector<pid_t> simulators = Simulators();
     ASSERT_EQ(simulators.size(), 1u);
 
@@ -320,7 +335,7 @@ TEST_P(EndedDemoRunTest, LeavesNoDemoFolderSocketOrSimulatorAndTheHomeAsItWas) {
     ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after " << strsignal(signal);
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
     EXPECT_EQ(WEXITSTATUS(*status), 128 + signal);
-    EXPECT_FALSE(fs::exists(*socket)) << *socket;
+    EXPECT_FALSE(fs::exists(socket->parent_path())) << *socket;
     EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
     EXPECT_FALSE(SimulatorAlive(simulators[0]));
@@ -339,7 +354,8 @@ class ForcedDemoEndTest : public QuenloProcessTest, public ::testing::WithParamI
 TEST_P(ForcedDemoEndTest, LeavesNoDemoFolderOrSimulator) {
     const bool crash = GetParam();
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(WaitFor([&] { return Socket().has_value(); })) << "no player socket in " << demoFolder;
+    std::optional<fs::path> socket;
+    ASSERT_TRUE(WaitFor([&] { return (socket = Socket()).has_value(); })) << "no player socket";
     const std::vector<pid_t> simulators = Simulators();
     ASSERT_EQ(simulators.size(), 1u);
     const std::optional<pid_t> client = Client();
@@ -366,6 +382,7 @@ TEST_P(ForcedDemoEndTest, LeavesNoDemoFolderOrSimulator) {
         RecordProperty("EndedAtOnce", WIFSIGNALED(*status) ? "yes" : "no");
     }
     // Right when the run has ended, not some time after.
+    EXPECT_FALSE(fs::exists(socket->parent_path())) << *socket;
     EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
     EXPECT_FALSE(SimulatorAlive(simulators[0]));

@@ -16,11 +16,16 @@ namespace testutil {
 class TempFolder {
 public:
     // A short name ("q-" and six letters) for a folder that will hold sockets,
-    // whose addresses have room for 107 bytes.
+    // whose addresses have room for 107 bytes: in the temporary folder, or in
+    // /tmp where that one's name leaves too little room for what tests put
+    // inside (a demo's folder, a run's private folder and a socket: 75 bytes).
     struct ShortName {};
 
     explicit TempFolder(ShortName) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "q-XXXXXX").string();
+        std::filesystem::path place = std::filesystem::temp_directory_path();
+        if ((place / "q-XXXXXX").string().size() + 75 > 107)
+            place = "/tmp";
+        std::string pattern = (place / "q-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             ADD_FAILURE() << "no temporary folder " << pattern;
         path_ = pattern;
