@@ -206,6 +206,8 @@ EndSignalWatch::EndSignalWatch(const EndSignals& endSignals) {
 EndSignalWatch::~EndSignalWatch() { gui::ResetRunEnding(); }
 
 void EndSignalWatch::CloseTopWindow() {
+    // A menu or a drag begun since holds its loop open as a modal window would.
+    gui::CloseMenusAndDrag();
     QWidget* top = QApplication::activeModalWidget();
     if (!top)
         return;  // between windows: the next one closes when it opens

@@ -55,10 +55,12 @@ private:
 // On the GUI thread, while the application object lives: once a signal came,
 // ends the run through the nested-loop guard (gui::EndRun: the configuration
 // sheet, then every running loop from the top down, a dialog by its reject(),
-// its end without a choice), so what waited in them goes on to nothing and no
-// loop starts after it. Then, until the run has ended, the top modal window
-// is closed too, the same way: a window shown modally outside the guard. A
-// dialog that refuses to end that way is ended with done() after kPatience.
+// its end without a choice; the toolkit's own menus, drag and boxes too), so
+// what waited in them goes on to nothing and no loop starts after it. Then,
+// until the run has ended, the top modal window is closed too, the same way:
+// a window shown modally outside the guard; and so is a menu or a drag begun
+// meanwhile. A dialog that refuses to end that way is ended with done() after
+// kPatience.
 class EndSignalWatch {
 public:
     explicit EndSignalWatch(const EndSignals& endSignals);

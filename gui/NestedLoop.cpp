@@ -1,7 +1,8 @@
 #include "gui/NestedLoop.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
+#include <QDrag>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -25,10 +26,21 @@ bool g_runEnding = false;
 // How long a dialog may refuse the reject() of an end.
 constexpr std::chrono::seconds kRefusalPatience{5};
 
-// A window to delete once the loop stack is no deeper than `depth`.
+// How soon a window waiting for one of the toolkit's own loops looks again:
+// the toolkit tells nobody when one returns, and a timer fires in every loop.
+constexpr std::chrono::milliseconds kToolkitLoopPoll{10};
+bool g_polling = false;
+
+// How many event loops of the toolkit's run on this (the GUI) thread now:
+// every exec(), a dialog's, a menu's or a drag's, counted by Qt itself.
+int LoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// A window to delete once no more than `depth` of the loops here run and the
+// toolkit's event loops are no deeper than `level`.
 struct PendingDelete {
     QPointer<QWidget> window;
     std::size_t depth;
+    int level;
 };
 
 }  // namespace
@@ -90,10 +102,78 @@ struct LoopRegistry {
         }
     }
 
+    // The toolkit's own loops: a popup's (a context menu's exec()) and a
+    // drag's. Popups close from the top while the top one lies in what ends;
+    // a drag is cancelled when its source does (its QDrag is the source's child).
+    template <typename In>
+    static void CloseMenusAndDrag(In in) {
+        for (const QWidget* last = nullptr; QWidget* popup = QApplication::activePopupWidget(); last = popup) {
+            if (popup == last || !in(popup))
+                break;  // one that will not close, or one of a window that goes on
+            popup->close();
+        }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (in(top) && top->findChild<QDrag*>()) {
+                // Only where a drag may run: a platform without a drag loop reports the call.
+                QDrag::cancel();
+                break;
+            }
+    }
+
+    static int Level(const NestedLoop& loop) { return loop.level_; }
+
+    static NestedLoop* LoopOf(const QWidget* dialog) {
+        for (auto it = Loops().rbegin(); it != Loops().rend(); ++it)
+            if ((*it)->window_ == dialog)
+                return *it;
+        return nullptr;
+    }
+
+    // A modal window the toolkit runs itself (a file dialog's own box): no
+    // loop here stands for it, it is stopped by its reject().
+    static bool Unseen(const QWidget& window) { return window.isVisible() && window.isModal() && !LoopOf(&window); }
+    static void StopUnseen(QWidget& window) {
+        if (auto* dialog = qobject_cast<QDialog*>(&window))
+            dialog->reject();
+        else
+            window.close();
+    }
+
+    // Everything that runs in what ends (`in`: a widget lying in it; `pick`:
+    // a loop of it), from the top down: the toolkit's popups and drag, the
+    // modal windows it runs itself above the loops here (each one closed
+    // uncovers the next), the loops here, then the toolkit's modal windows
+    // left (under a window that goes on).
+    template <typename In, typename Pick>
+    static void StopAllIn(In in, Pick pick) {
+        CloseMenusAndDrag(in);
+        for (QWidget* top = QApplication::activeModalWidget(); top && in(top) && Unseen(*top);) {
+            StopUnseen(*top);
+            QWidget* next = QApplication::activeModalWidget();
+            if (next == top)
+                break;  // it would not close
+            top = next;
+        }
+        StopFromTheTop(pick);
+        // A window closing may delete itself.
+        std::vector<QPointer<QWidget>> tops;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            tops.emplace_back(top);
+        for (const QPointer<QWidget>& top : tops)
+            if (top && in(top) && Unseen(*top))
+                StopUnseen(*top);
+    }
+
     static void DeleteUnwound() {
         auto& pending = Pending();
+        bool waitsForTheToolkit = false;
         for (std::size_t i = 0; i < pending.size();) {
-            if (Loops().size() > pending[i].depth) {
+            if (pending[i].window && Loops().size() > pending[i].depth) {
+                ++i;
+                continue;
+            }
+            if (pending[i].window && LoopLevel() > pending[i].level) {
+                waitsForTheToolkit = true;
                 ++i;
                 continue;
             }
@@ -101,11 +181,28 @@ struct LoopRegistry {
                 window->deleteLater();
             pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
         }
+        if (waitsForTheToolkit)
+            LookAgainSoon();
+    }
+
+    static void LookAgainSoon() {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (g_polling || !application)
+            return;
+        g_polling = true;
+        QTimer::singleShot(kToolkitLoopPoll, application, [] {
+            g_polling = false;
+            DeleteUnwound();
+        });
     }
 };
 
 NestedLoop::NestedLoop(QWidget* owner, QWidget* window, std::function<void()> stop)
-    : owner_(owner), ownerWasSet_(owner != nullptr), window_(window), stop_(std::move(stop)) {
+    : owner_(owner),
+      ownerWasSet_(owner != nullptr),
+      window_(window),
+      stop_(std::move(stop)),
+      level_(LoopLevel() + (window ? 1 : 0)) {
     LoopRegistry::Loops().push_back(this);
 }
 
@@ -175,11 +272,12 @@ void EndWindow(QWidget* window, AfterEnd after) {
         return;
     const QPointer<QWidget> guarded(window);
     window->setProperty(kEndedProperty, true);
-    LoopRegistry::StopFromTheTop([&](const NestedLoop& loop) { return guarded && LoopRegistry::Under(loop, guarded); });
+    LoopRegistry::StopAllIn([&](const QWidget* w) { return guarded && LoopRegistry::Within(w, guarded); },
+                            [&](const NestedLoop& loop) { return guarded && LoopRegistry::Under(loop, guarded); });
     if (after == AfterEnd::Keep || !guarded)
         return;
     auto& loops = LoopRegistry::Loops();
-    if (loops.empty()) {
+    if (loops.empty() && LoopLevel() == 0) {
         delete guarded.data();
         return;
     }
@@ -199,8 +297,13 @@ void EndWindow(QWidget* window, AfterEnd after) {
             depth = i;
             break;
         }
+    // The loops below those hold nothing back, but a loop of the toolkit's
+    // above them (a drag in the window's field, a menu on its spin box) may
+    // have the window's code below it: the toolkit's loops must be back at the
+    // level the code in the last of them runs at (none below any).
+    const int level = depth == 0 ? 0 : LoopRegistry::Level(*loops[depth - 1]);
     window->hide();
-    LoopRegistry::Pending().push_back({guarded, depth});
+    LoopRegistry::Pending().push_back({guarded, depth, level});
     LoopRegistry::DeleteUnwound();
 }
 
@@ -211,7 +314,11 @@ void EndRun() {
     // cancelled the dialog that is closed next.
     if (ConfigSheetPort* sheet = GetConfigSheetPort())
         sheet->CloseSheet();
-    LoopRegistry::StopFromTheTop([](const NestedLoop&) { return true; });
+    LoopRegistry::StopAllIn([](const QWidget*) { return true; }, [](const NestedLoop&) { return true; });
+}
+
+void CloseMenusAndDrag() {
+    LoopRegistry::CloseMenusAndDrag([](const QWidget*) { return true; });
 }
 
 bool RunEnding() { return g_runEnding; }

@@ -10,6 +10,11 @@
 // - After the loop the caller asks whether its owner or the run has ended
 //   (an empty result, or Ended()), and then sends, writes and saves nothing.
 // - No loop starts for an owner that has ended or in a run that is ending.
+// - The loops the toolkit starts on its own (a context menu's, a drag's, a
+//   file dialog's own box) count too, unseen as they are: an end closes the
+//   popups, cancels the drag and rejects the modal windows that lie in what
+//   it ends, and a window waits to be deleted while any such loop runs above
+//   the loops that hold nothing of it back (see EndWindow).
 // GUI thread only. The source test keeps every nested loop of the client in
 // this file.
 
@@ -26,9 +31,10 @@ namespace gui {
 
 // One running loop, from its start to its end. `owner` is the window whose
 // code runs it (nullptr for the run's top-level windows); `window`, the dialog
-// whose loop it is, if any, is counted as lying in `owner` while it runs, so
-// the loops it opens in turn end with `owner`. `stop` ends the loop at an end
-// (a dialog's reject()); it is called at most once.
+// whose exec() it is, if any, is counted as lying in `owner` while it runs, so
+// the loops it opens in turn end with `owner`. Without a window the loop pumps
+// events itself (no event loop of the toolkit's). `stop` ends the loop at an
+// end (a dialog's reject()); it is called at most once.
 class NestedLoop {
 public:
     NestedLoop(QWidget* owner, QWidget* window, std::function<void()> stop);
@@ -46,6 +52,9 @@ private:
     QPointer<QWidget> window_;
     std::function<void()> stop_;
     bool stopped_ = false;
+    // The toolkit's event-loop level the code waiting in it runs at: the
+    // level it began at, one more for a dialog's exec().
+    int level_;
 };
 
 // exec() of `dialog` as a loop of `owner`. Empty when the owner or the run
@@ -69,17 +78,27 @@ void PumpEvents();
 bool Ended(const QWidget* window);
 
 enum class AfterEnd { Keep, Delete };
-// Ends `window`: marks it ended and stops the loops it owns (and its own, if
-// it is a dialog being run) from the top down. With Delete it is deleted at
-// once when none of those runs and no loop is on the stack at all, else once
-// they, and the innermost loop running now, have unwound (by deleteLater, so
-// the frame that ran the last of them returns first); the loops of the
-// windows it lies in (the main window's own) hold nothing back.
+// Ends `window`: marks it ended and stops the loops in it from the top down:
+// the popups lying in it close, a drag from it is cancelled, then the modal
+// windows lying in it (its loops' dialogs by their stop, a box the toolkit
+// made itself by its reject()) and the loops it owns. With Delete it is
+// deleted at once when no loop is on the stack at all, the toolkit's
+// included; else once those it owns, and the innermost loop running now,
+// have unwound (by deleteLater, so the frame that ran the last of them
+// returns first). The loops of the windows it lies in (the main window's own)
+// hold nothing back, but a loop of the toolkit's above them may be running
+// the window's code (a drag in its field): it waits for those too.
 void EndWindow(QWidget* window, AfterEnd after);
 
 // The run ends from outside its windows (a signal): marks it ending, ends the
-// configuration sheet, then stops every running loop from the top down.
+// configuration sheet, then stops every running loop from the top down, the
+// toolkit's own included (every popup, a drag, every modal window).
 void EndRun();
+
+// Closes every popup (a context menu) and cancels a drag: the toolkit's own
+// loops that no modal window stands for. The end-signal watch repeats it
+// until the run has ended.
+void CloseMenusAndDrag();
 // Whether the run has been marked as ending; a new run in the same process
 // (tests) starts unmarked.
 bool RunEnding();
