@@ -47,6 +47,8 @@ endfunction()
 # LABEL is one word matched as a regular expression by ctest -L: "core" (Qt-free), "core_threaded"
 # (also run under TSan), "gui" (offscreen); every suite runs under ASan+UBSan.
 # With QUENLO_TEST_LABELS set (a regular expression), only matching suites are built.
+# A "gui" suite runs on the Qt platform QUENLO_TEST_QPA_PLATFORM names where the caller sets it
+# (offscreen otherwise).
 function(quenlo_test name label dirs)
   if(NOT QUENLO_TESTS)
     return()
@@ -84,6 +86,10 @@ function(quenlo_test name label dirs)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # Parameterised cases keep their own names (or index) in ctest, not a dump of their value.
+  set(platform offscreen)
+  if(QUENLO_TEST_QPA_PLATFORM)
+    set(platform ${QUENLO_TEST_QPA_PLATFORM})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES LABELS ${label}
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
 endfunction()
