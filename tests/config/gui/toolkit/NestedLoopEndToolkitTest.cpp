@@ -335,8 +335,8 @@ const std::vector<Row>& Rows() {
                field->selectAll();
                const QPoint from = InTheSelection(*field);
                QTest::mousePress(field->viewport(), Qt::LeftButton, {}, from);
-               // The button held, far enough to start the drag: its loop runs in here.
-               QTest::mouseMove(field->viewport(), from + QPoint(40, 0));
+               // The button held, out of the field: the drag's loop runs in here.
+               QTest::mouseMove(field->viewport(), QPoint(field->viewport()->width() + 20, from.y()));
            }}},
          {},
          [](Case& run) { return run.Sheet() && run.Sheet()->findChild<QDrag*>() && LoopLevel() > 1; },
