@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -12,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/WaitWithEvents.h"
 
 namespace {
 
@@ -159,6 +162,59 @@ TEST(NestedLoopTest, AnEndOfTheRunStopsEveryLoopAndStartsNoMore) {
     EXPECT_FALSE(gui::ExecDialog(later, nullptr).has_value());
     EXPECT_FALSE(later.isVisible());
     EXPECT_EQ(log.size(), 2u);
+}
+
+// A context menu runs a loop of the toolkit's own, unseen by the guard, in
+// the code of the widget it was opened on: the end closes it, and the window
+// goes only once the menu has returned into that code.
+TEST(NestedLoopTest, AWindowEndedUnderAMenuOfTheToolkitsClosesItAndGoesOnlyOnceItHasReturned) {
+    QPointer<QWidget> window = new QWidget;
+    window->show();
+    auto* field = new QWidget(window);
+    bool menuClosedByTheEnd = false;
+    bool windowWhenTheMenuReturned = false;
+    Soon([&] {
+        Soon([&] {
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+            gui::EndWindow(window, gui::AfterEnd::Delete);
+            menuClosedByTheEnd = QApplication::activePopupWidget() == nullptr;
+        });
+        // As a spin box opens its menu: on the heap, a child of the field.
+        const QPointer<QMenu> menu = new QMenu(field);
+        menu->addAction(QStringLiteral("Copy"));
+        menu->exec(window->mapToGlobal(QPoint(0, 0)));
+        windowWhenTheMenuReturned = !window.isNull();
+        delete menu.data();
+    });
+    EXPECT_TRUE(testutil::WaitWithEvents([&] { return window.isNull(); }, 2000));
+    EXPECT_TRUE(menuClosedByTheEnd);
+    EXPECT_TRUE(windowWhenTheMenuReturned) << "deleted under the toolkit's loop";
+}
+
+// A box the toolkit opens itself over a dialog run here (a file dialog's
+// "file not found"): an end of the window the dialog lies in closes the box
+// first, then the dialog, and every loop returns.
+TEST(NestedLoopTest, AnEndClosesABoxTheToolkitOpenedItselfBeforeTheDialogUnderIt) {
+    std::vector<std::string> log;
+    QWidget window;
+    NotingDialog dialog("dialog", log, nullptr);  // run by the window, as its file dialog
+    Soon([&] {
+        auto* box = new QMessageBox(QMessageBox::Warning, {}, QStringLiteral("File not found."), QMessageBox::Ok,
+                                    &dialog);
+        QObject::connect(box, &QDialog::rejected, box, [&log] { log.push_back("box"); });
+        Soon([&] { gui::EndWindow(&window, gui::AfterEnd::Keep); });
+        // One the end left standing would hold every loop below it.
+        QTimer::singleShot(3000, box, [box] {
+            ADD_FAILURE() << "the end left the box standing";
+            box->done(QDialog::Rejected);
+        });
+        box->exec();  // the toolkit's own loop, not through the guard
+        log.push_back("box returned");
+        delete box;
+    });
+    EXPECT_FALSE(gui::ExecDialog(dialog, &window).has_value());
+    EXPECT_EQ(log, (std::vector<std::string>{"box", "dialog", "box returned"}));
+    EXPECT_EQ(gui::RunningLoops(), 0);
 }
 
 TEST(NestedLoopTest, AWindowWithoutLoopsIsDeletedAtOnceAndAnOwnerGoneCountsAsEnded) {
