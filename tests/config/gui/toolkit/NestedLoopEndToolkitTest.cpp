@@ -54,7 +54,6 @@
 #include "gui/NestedLoop.h"
 #include "simulator/PageSettings.h"
 #include "support/ChildWidget.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace config {
@@ -434,23 +433,6 @@ std::vector<std::string> ExpectedLog(const Row& row, EndWay way) {
 }
 
 class ToolkitLoopEnd : public ::testing::TestWithParam<std::tuple<std::size_t, EndWay>> {};
-
-// The toolkit's file dialog keeps its state in the user's configuration
-// folder: here one of the suite's own, gone with it.
-class OwnConfigurationFolder : public ::testing::Environment {
-public:
-    void SetUp() override {
-        folder_ = std::make_unique<testutil::TempFolder>(testutil::TempFolder::ShortName{});
-        environment_.Set("XDG_CONFIG_HOME", folder_->path().c_str());
-    }
-    void TearDown() override { folder_.reset(); }
-
-private:
-    testutil::ScopedEnvironment environment_;
-    std::unique_ptr<testutil::TempFolder> folder_;
-};
-[[maybe_unused]] const auto* const g_configurationFolder =
-    ::testing::AddGlobalTestEnvironment(new OwnConfigurationFolder);
 
 TEST_P(ToolkitLoopEnd, ClosesTheToolkitsLoopAndDeletesTheSheetOnlyAfterIt) {
     const Row& row = Rows()[std::get<0>(GetParam())];
