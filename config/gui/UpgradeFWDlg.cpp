@@ -254,7 +254,8 @@ void CUpgradeFWDlg::OnCancel() {
         done(0);
         return;
     }
-    // The request goes whether or not an upload ran; the dialog ends once it went.
+    // The request goes whether or not an upload ran; the dialog ends once it
+    // went, an ended one too (an end's reject() comes here and waits for it).
     session::AppData* app = &m_app;
     const UploadPath path = *m_path;
     m_btnBrowse->setEnabled(false);
@@ -269,7 +270,8 @@ void CUpgradeFWDlg::OnCancel() {
         [this](bool) {
             m_btnUpgrade->setEnabled(true);
             done(0);
-        });
+        },
+        [this] { done(0); });
     if (!posted)
         done(0);
 }

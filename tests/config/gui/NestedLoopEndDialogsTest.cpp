@@ -7,6 +7,7 @@
 // once the loop has unwound.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,8 @@
 #include "gui/ConfigSheetPort.h"
 #include "gui/DlgGetPath.h"
 #include "gui/NestedLoop.h"
+#include "platform/AtomicFile.h"
+#include "platform/Timing.h"
 #include "support/ChildWidget.h"
 #include "support/TempFolder.h"
 #include "support/WaitWithEvents.h"
@@ -100,12 +105,12 @@ private:
 // the way before the end), so a failing case ends instead of waiting.
 class LeftStanding {
 public:
-    LeftStanding(const char* name, const bool& ended, const QWidget* spared = nullptr) {
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, name, &ended, spared] {
+    LeftStanding(const char* name, const bool& ended) {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, name, &ended] {
             if (!ended && ++ticks_ < 5)
                 return;
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog != spared) {
+                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) {
                     ADD_FAILURE() << name << ": " << dialog->metaObject()->className() << " left standing";
                     dialog->reject();
                 }
@@ -418,27 +423,51 @@ INSTANTIATE_TEST_SUITE_P(PagesDialogs, NestedLoopEnd,
                                             ::testing::Values(EndWay::Signal, EndWay::Lifetime, EndWay::SheetClose)),
                          CaseName);
 
-// The firmware dialog, run from the login dialog without a parent: its file
-// dialog and folder browser end with the run or with the login dialog, choose
-// nothing and write no path; the firmware dialog's own cancel request goes.
+// The firmware dialog, run from the login dialog without a parent, ended
+// while it stands, while its upload runs, and while its file dialog or folder
+// browser stands over it: what stands over it ends with it, chooses nothing
+// and writes no path; the firmware dialog's own cancel request goes, and the
+// dialog closes as soon as it has gone.
 struct FirmwareRow {
     const char* name;
     const char* product;
     const char* firmware;
-    std::function<QWidget*()> target;
+    // The firmware dialog's button the person presses first (none: the end comes as it stands).
+    const char* button;
+    // The window standing when the end comes, once it stands.
+    std::function<QWidget*(CUpgradeFWDlg&, const firmwaretest::UploadDevice&)> target;
     // What the person picks in it before the end.
     std::function<void(QWidget&, const std::filesystem::path&)> edit;
 };
 
+template <class T>
+QWidget* ShownOver(CUpgradeFWDlg&, const firmwaretest::UploadDevice&) {
+    return Shown<T>();
+}
+
 const std::vector<FirmwareRow>& FirmwareRows() {
     static const std::vector<FirmwareRow> rows = {
-        {"ImageFileDialog", "R47T", "1013", Shown<QFileDialog>,
+        {"FirmwareDialog", "R47T", "1013", nullptr,
+         [](CUpgradeFWDlg& upgrade, const firmwaretest::UploadDevice&) -> QWidget* {
+             return upgrade.isVisible() ? &upgrade : nullptr;
+         },
+         {}},
+        {"FirmwareUpload", "R41T", "1070", "upgrade",
+         [](CUpgradeFWDlg& upgrade, const firmwaretest::UploadDevice& run) -> QWidget* {
+             // The upload request has reached the device; the upload waits on it.
+             return upgrade.Uploading() && run.receiver->KeepAlivesOpened() == 1 &&
+                            !run.device->RequestsFor("/UpgradeFW2.cgi").empty()
+                        ? &upgrade
+                        : nullptr;
+         },
+         {}},
+        {"ImageFileDialog", "R47T", "1013", "browse", ShownOver<QFileDialog>,
          [](QWidget& dialog, const std::filesystem::path& folder) {
              auto& files = static_cast<QFileDialog&>(dialog);
              files.setDirectory(QString::fromStdString((folder / "new").string()));
              files.selectFile(QString::fromStdString((folder / "new" / "KERNEL.BIN").string()));
          }},
-        {"ComponentFolderBrowser", "R41T", "1070", Shown<session::CDlgGetPath>,
+        {"ComponentFolderBrowser", "R41T", "1070", "browse", ShownOver<session::CDlgGetPath>,
          [](QWidget& dialog, const std::filesystem::path&) {
              static_cast<session::CDlgGetPath&>(dialog).Tree()->topLevelItem(0)->setSelected(true);
          }},
@@ -446,9 +475,17 @@ const std::vector<FirmwareRow>& FirmwareRows() {
     return rows;
 }
 
+// A file's bytes, or none when it is missing.
+std::optional<std::string> FileBytes(const std::filesystem::path& path) {
+    std::string bytes;
+    if (!std::filesystem::exists(path) || !platform::ReadWholeFile(path, bytes))
+        return std::nullopt;
+    return bytes;
+}
+
 class FirmwareDialogEnd : public ::testing::TestWithParam<std::tuple<std::size_t, EndWay>> {};
 
-TEST_P(FirmwareDialogEnd, ClosesTheBrowseDialogAndChoosesNothing) {
+TEST_P(FirmwareDialogEnd, ClosesAtOnceWithWhatStandsOverItAndChoosesNothing) {
     const FirmwareRow& row = FirmwareRows()[std::get<0>(GetParam())];
     const EndWay way = std::get<1>(GetParam());
     firmwaretest::UploadDevice run(row.product, row.firmware);
@@ -456,6 +493,10 @@ TEST_P(FirmwareDialogEnd, ClosesTheBrowseDialogAndChoosesNothing) {
     testutil::TempFolder folder;
     std::filesystem::create_directory(folder.path() / "new");
     firmwaretest::WriteFile(folder.path() / "new" / "KERNEL.BIN", firmwaretest::Pattern(100, 1));
+    // The component folder's upload: one item, then a pause far longer than the case.
+    firmwaretest::WriteFile(folder.path() / "BOOT.BIN", firmwaretest::Pattern(1000, 1));
+    platform::Timing timing = firmwaretest::FastTiming();
+    timing.firmwareRequestPause = std::chrono::milliseconds(20000);
     run.app.CSettingINI.m_strAppPath = folder.path().string() + "/";
     run.app.CSettingINI.m_strUpgradeFWPath = folder.path().string() + "/";
     run.app.CSettingINI.m_strUpgradeDvrFWPath = folder.path().string();
@@ -463,37 +504,53 @@ TEST_P(FirmwareDialogEnd, ClosesTheBrowseDialogAndChoosesNothing) {
     const RunReset reset;
 
     QWidget login;  // the window whose code runs the firmware dialog
-    CUpgradeFWDlg upgrade(run.app, firmwaretest::FastTiming());
+    CUpgradeFWDlg upgrade(run.app, timing);
     ASSERT_TRUE(testutil::WaitWithEvents([&] { return upgrade.Initialised(); }));
     bool ended = false;
     bool closedByTheEnd = false;
     std::size_t requestsAtEnd = 0;
-    Steps person({{[&]() -> QWidget* { return upgrade.isVisible() ? &upgrade : nullptr; },
-                   [](QWidget& dialog) { Child<QPushButton>(dialog, "browse")->click(); }},
-                  {row.target, [&](QWidget& target) {
-                       row.edit(target, folder.path());
-                       requestsAtEnd = run.device->Requests().size();
-                       const QPointer<QWidget> dialog(&target);
-                       if (way == EndWay::Signal)
-                           gui::EndRun();
-                       else
-                           gui::EndWindow(&login, gui::AfterEnd::Keep);
-                       ended = true;
-                       closedByTheEnd = !dialog || !dialog->isVisible();
-                       if (dialog)
-                           PressOk(*dialog);
-                   }}});
-    const LeftStanding leftStanding(row.name, ended, &upgrade);
+    std::optional<std::string> settingsFileAtEnd;
+    QElapsedTimer sinceEnd;
+    std::vector<Steps::Step> steps;
+    if (row.button)
+        steps.push_back({[&]() -> QWidget* { return upgrade.isVisible() ? &upgrade : nullptr; },
+                         [button = row.button](QWidget& dialog) { Child<QPushButton>(dialog, button)->click(); }});
+    steps.push_back({[&] { return row.target(upgrade, run); }, [&](QWidget& target) {
+                         if (row.edit)
+                             row.edit(target, folder.path());
+                         requestsAtEnd = run.device->Requests().size();
+                         settingsFileAtEnd = FileBytes(folder.path() / "Setting.ini");
+                         const QPointer<QWidget> dialog(&target);
+                         sinceEnd.start();
+                         if (way == EndWay::Signal)
+                             gui::EndRun();
+                         else
+                             gui::EndWindow(&login, gui::AfterEnd::Keep);
+                         ended = true;
+                         // The firmware dialog itself waits for its cancel request.
+                         closedByTheEnd = !dialog || dialog == &upgrade || !dialog->isVisible();
+                         if (dialog)
+                             PressOk(*dialog);
+                     }});
+    Steps person(std::move(steps));
+    const LeftStanding leftStanding(row.name, ended);
 
     EXPECT_FALSE(gui::ExecDialog(upgrade, &login).has_value()) << row.name;
-    EXPECT_TRUE(ended) << row.name;
+    const qint64 closedAfterMs = sinceEnd.isValid() ? sinceEnd.elapsed() : -1;
+    ASSERT_TRUE(ended) << row.name;
     EXPECT_TRUE(closedByTheEnd) << row.name << ": the end left the dialog standing";
-    EXPECT_TRUE(testutil::WaitWithEvents([&] { return gui::RunningLoops() == 0 && !upgrade.isVisible(); }));
+    EXPECT_FALSE(upgrade.isVisible()) << row.name;
+    EXPECT_LT(closedAfterMs, 1000) << row.name << ": the firmware dialog closed " << closedAfterMs
+                                   << " ms after the end";
+    EXPECT_FALSE(upgrade.Uploading()) << row.name;
+    EXPECT_TRUE(testutil::WaitWithEvents([&] { return gui::RunningLoops() == 0; }));
     QTest::qWait(100);
     EXPECT_EQ(Settings(run.app), settingsBefore) << row.name << ": a path chosen after the end";
     EXPECT_EQ(upgrade.FilePath().toStdString().find("/new"), std::string::npos) << row.name;
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Setting.ini")) << row.name;
+    EXPECT_EQ(FileBytes(folder.path() / "Setting.ini"), settingsFileAtEnd)
+        << row.name << ": settings saved after the end";
     const auto requests = run.device->Requests();
+    EXPECT_GT(requests.size(), requestsAtEnd) << row.name << ": no cancel request";
     for (std::size_t i = requestsAtEnd; i < requests.size(); ++i)
         EXPECT_NE(requests[i].target.find("Cancel"), std::string::npos)
             << row.name << ": " << requests[i].target << " after the end";
