@@ -416,12 +416,16 @@ TEST_P(NestedLoopEndRecordingTest, TheEndStopsTheLoopAndNothingFollowsIt) {
     }
 
     bool reached = false, ended = false, closedByItself = false, leftStanding = false;
+    // The run's end saves the settings, not this test's own close after it.
+    const fs::path settingsFile = folder.path() / "Setting.ini";
+    bool savedBeforeTheEnd = false, savedByTheEnd = false;
     QElapsedTimer sinceEnd;
     Traces atEnd;
     ShownAfter shownAfter;
     const auto end = [&] {
         ended = true;
         sinceEnd.start();
+        savedBeforeTheEnd = fs::exists(settingsFile);
         atEnd = run.Take();
         qApp->installEventFilter(&shownAfter);
         switch (way) {
@@ -483,8 +487,12 @@ TEST_P(NestedLoopEndRecordingTest, TheEndStopsTheLoopAndNothingFollowsIt) {
                 closedByItself = way != Way::Sheet &&
                                  testutil::WaitWithEvents([&] { return !window.isVisible(); }, 2000);
                 afterLoop = run.Take();
+                // The sheet's close leaves the run going: the operator closes the main window.
+                if (way == Way::Sheet)
+                    window.close();
+                savedByTheEnd = fs::exists(settingsFile);
             }
-            window.DestroyWindow();  // a no-op when the end closed it
+            window.DestroyWindow();  // a failing row's run ends all the same; a no-op once the window closed
         });
     };
     CTavrinApp app(options);
@@ -501,7 +509,8 @@ TEST_P(NestedLoopEndRecordingTest, TheEndStopsTheLoopAndNothingFollowsIt) {
     if (way != Way::Sheet) {
         EXPECT_TRUE(closedByItself) << "the end closed the main window once the loop had unwound";
     }
-    EXPECT_TRUE(fs::exists(folder.path() / "Setting.ini"));
+    EXPECT_FALSE(savedBeforeTheEnd);
+    EXPECT_TRUE(savedByTheEnd) << "the end saved the settings";
     EXPECT_TRUE(shownAfter.windows.empty()) << shownAfter.windows.front();
     EXPECT_EQ(afterLoop.networkFolder, atEnd.networkFolder) << "no folder setting after the end";
 
