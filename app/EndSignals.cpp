@@ -211,18 +211,14 @@ void EndSignalWatch::CloseTopWindow() {
     QWidget* top = QApplication::activeModalWidget();
     if (!top)
         return;  // between windows: the next one closes when it opens
-    auto* dialog = qobject_cast<QDialog*>(top);
     if (top != closing_) {
         closing_ = top;
         askedAt_ = std::chrono::steady_clock::now();
-        if (dialog)
-            dialog->reject();
-        else
-            top->close();
+        gui::Dismiss(*top);
         return;
     }
     // One whose cancel goes on in the background (a request to the device) gets time for it.
-    if (dialog && std::chrono::steady_clock::now() - askedAt_ >= kPatience)
+    if (auto* dialog = qobject_cast<QDialog*>(top); dialog && std::chrono::steady_clock::now() - askedAt_ >= kPatience)
         dialog->done(QDialog::Rejected);
 }
 

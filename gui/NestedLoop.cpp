@@ -132,12 +132,6 @@ struct LoopRegistry {
     // A modal window the toolkit runs itself (a file dialog's own box): no
     // loop here stands for it, it is stopped by its reject().
     static bool Unseen(const QWidget& window) { return window.isVisible() && window.isModal() && !LoopOf(&window); }
-    static void StopUnseen(QWidget& window) {
-        if (auto* dialog = qobject_cast<QDialog*>(&window))
-            dialog->reject();
-        else
-            window.close();
-    }
 
     // Everything that runs in what ends (`in`: a widget lying in it; `pick`:
     // a loop of it), from the top down: the toolkit's popups and drag, the
@@ -148,7 +142,7 @@ struct LoopRegistry {
     static void StopAllIn(In in, Pick pick) {
         CloseMenusAndDrag(in);
         for (QWidget* top = QApplication::activeModalWidget(); top && in(top) && Unseen(*top);) {
-            StopUnseen(*top);
+            Dismiss(*top);
             QWidget* next = QApplication::activeModalWidget();
             if (next == top)
                 break;  // it would not close
@@ -161,7 +155,7 @@ struct LoopRegistry {
             tops.emplace_back(top);
         for (const QPointer<QWidget>& top : tops)
             if (top && in(top) && Unseen(*top))
-                StopUnseen(*top);
+                Dismiss(*top);
     }
 
     static void DeleteUnwound() {
@@ -319,6 +313,13 @@ void EndRun() {
 
 void CloseMenusAndDrag() {
     LoopRegistry::CloseMenusAndDrag([](const QWidget*) { return true; });
+}
+
+void Dismiss(QWidget& window) {
+    if (auto* dialog = qobject_cast<QDialog*>(&window))
+        dialog->reject();
+    else
+        window.close();
 }
 
 bool RunEnding() { return g_runEnding; }

@@ -99,6 +99,9 @@ void EndRun();
 // loops that no modal window stands for. The end-signal watch repeats it
 // until the run has ended.
 void CloseMenusAndDrag();
+// Asks a modal window that no loop here stands for to close: a dialog by its
+// reject(), as its Cancel would, any other window by close().
+void Dismiss(QWidget& window);
 // Whether the run has been marked as ending; a new run in the same process
 // (tests) starts unmarked.
 bool RunEnding();
