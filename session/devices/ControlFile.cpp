@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
@@ -15,7 +17,6 @@ namespace {
 
 // The file is small; anything far larger is not a command file.
 constexpr std::uintmax_t kControlFileMaxBytes = 4 * 1024 * 1024;
-constexpr std::size_t kLineMax = 129;
 
 constexpr int kNoSection = -1;
 constexpr int kSectionDeviceNumber = 0;
@@ -50,14 +51,14 @@ int FindSection(std::string_view header) {
     return kNoSection;
 }
 
-// Only the printable characters of a line count, upper-cased, at most kLineMax.
+// Only the printable characters of a line count, upper-cased, at most kControlLineMax.
 std::string KeptLine(std::string_view raw) {
     std::string line;
     for (const char c : raw) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u > 0x7E)
             continue;
-        if (line.size() < kLineMax)
+        if (line.size() < kControlLineMax)
             line.push_back(platform::AsciiUpper(c));
     }
     return line;
@@ -235,6 +236,65 @@ ControlFileResult ParseControlFile(std::string_view content, ControlFile& file) 
     file.Clear();
     report(kMsgControlFileUnreadable, 0);
     return result;
+}
+
+namespace {
+
+std::string Hex(std::uint8_t b) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[b >> 4], kDigits[b & 0xF]};
+}
+
+// "0xNN 0xB1 0x%D ...", or "XNNXB1X%D..." where the spaced form would not
+// fit on a line the reader keeps.
+std::string TemplateLine(const ControlCommandTemplate& t) {
+    std::vector<std::string> items;
+    for (std::size_t i = 0; i < t.pBytes.size(); ++i) {
+        const std::uint8_t b = t.pBytes[i];
+        items.push_back(t.IsPlaceholder(i) ? "%" + Hex(b).substr(1) : Hex(b));
+    }
+    const bool spaced = 4 + 5 * items.size() <= kControlLineMax;
+    std::string line = (spaced ? "0x" : "X") + Hex(t.byCount());
+    for (const auto& item : items)
+        line += (spaced ? " 0x" : "X") + item;
+    return line;
+}
+
+void AddSection(std::string& text, int section, std::string_view data) {
+    text += kControlSectionTable[section];
+    text += '\n';
+    text += data;
+    text += '\n';
+}
+
+}  // namespace
+
+std::string ControlFileText(std::span<const ControlProtocolRecord> records) {
+    std::string text;
+    std::size_t named = 0;
+    for (const auto& record : records)
+        named += record.szName.empty() ? 0 : 1;
+    AddSection(text, kSectionDeviceNumber, std::to_string(named));
+    for (const auto& record : records) {
+        if (record.szName.empty())
+            continue;
+        AddSection(text, kSectionDeviceName, record.szName);
+        for (std::size_t d = 0; d < 10; ++d) {
+            if (record.byParams[d] == 0)
+                continue;
+            AddSection(text, kSectionParameter,
+                       std::string{'%', static_cast<char>('0' + d)} + " = 0x" + Hex(record.byParams[d]));
+        }
+        for (std::size_t c = 0; c < record.Commands.size(); ++c)
+            if (record.Commands[c].byCount() != 0)
+                AddSection(text, kSectionFirstCommand + static_cast<int>(c), TemplateLine(record.Commands[c]));
+        if (record.Power.byCount() != 0)
+            AddSection(text, kSectionPower, TemplateLine(record.Power));
+        if (record.byDisplay != 0)
+            AddSection(text, kSectionDisplay, std::to_string(record.byDisplay));
+    }
+    AddSection(text, kSectionEof, "END");
+    return text;
 }
 
 bool BindControlProtocols(ControlFile& file) {

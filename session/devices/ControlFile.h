@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ namespace mainwindow {
 inline constexpr std::size_t kControlParamCount = 16;
 inline constexpr std::size_t kControlCommandCount = 67;  // sections 2-68, by panel index
 inline constexpr std::size_t kControlNameMax = 79;
+inline constexpr std::size_t kControlLineMax = 129;  // characters of a line the reader keeps
+// Template bytes a line can carry ("XNN" for the count and each byte).
+inline constexpr std::size_t kControlLineTemplateMax = kControlLineMax / 3 - 1;
 // Records the file may announce; a larger count is refused as bad input.
 inline constexpr std::uint32_t kControlRecordMax = 256;
 
@@ -29,6 +33,8 @@ struct ControlCommandTemplate {
 
     std::uint8_t byCount() const { return static_cast<std::uint8_t>(pBytes.size()); }
     bool IsPlaceholder(std::size_t i) const { return i < pBytes.size() && placeholders[i]; }
+
+    friend bool operator==(const ControlCommandTemplate&, const ControlCommandTemplate&) = default;
 };
 
 struct ControlProtocolRecord {
@@ -37,6 +43,8 @@ struct ControlProtocolRecord {
     std::string szName;
     std::array<ControlCommandTemplate, kControlCommandCount> Commands;
     std::uint8_t byDisplay = 0;  // nothing reads it
+
+    friend bool operator==(const ControlProtocolRecord&, const ControlProtocolRecord&) = default;
 };
 
 // A report of the reader: the string id of its message and the line (from 1;
@@ -87,6 +95,13 @@ std::filesystem::path ControlFilePath();
 // that stops before its end line, gives 4094 and no records.
 ControlFileResult LoadControlFile(const std::filesystem::path& path, ControlFile& file);
 ControlFileResult ParseControlFile(std::string_view content, ControlFile& file);
+
+// The file's text for `records`, in their order: read back, it gives the same
+// records (names, parameters 0-9, command and power templates, display
+// number). Records without a name (announced but never named) hold nothing
+// and are left out. A template longer than a line can carry
+// (kControlLineTemplateMax bytes) is cut by the reader.
+std::string ControlFileText(std::span<const ControlProtocolRecord> records);
 
 // Binds each linked-device type to the first record of its exact name; types
 // without one stay unbound. Returns true.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/AtomicFile.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -187,6 +188,39 @@ TEST(ControlFileTest, PlaceholdersBeyondBit31StayWithTheirOwnByte) {
     for (std::size_t i = 0; i < 40; ++i) {
         EXPECT_EQ(t.IsPlaceholder(i), i == 33) << i;
         EXPECT_EQ(t.pBytes[i], i == 33 ? 0x05 : 0x11) << i;
+    }
+}
+
+// Written out and read back, the records stay as they were: the fixture's,
+// the shipped file's, the longest template a line carries (written without
+// spaces) and parameters; records announced but never named are left out.
+TEST(ControlFileTest, WrittenRecordsReadBackTheSame) {
+    std::string shipped;
+    ASSERT_TRUE(platform::ReadWholeFile(
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "CtrlFile.ini", shipped));
+    std::string longest = "X2A";  // as many bytes as a line carries
+    for (int i = 0; i < 42; ++i)
+        longest += i % 7 == 3 ? "X%D" : "X" + std::to_string(10 + i);
+    const std::pair<const char*, std::string> cases[] = {
+        {"fixture", std::string(kTwoDevices)},
+        {"shipped file", shipped},
+        {"longest template", WithPtzRecord("[SEQUENCE]\n" + longest + "\n[POWER]\n0x01 0x%2\n")},
+        {"parameters and display", WithPtzRecord("[PARAMETER]\n%0 = 0x01\n%9 = 0xFE\n[DISPLAY]\n255\n")},
+        {"unnamed records", WithPtzRecord("[CH16]\n0x02 0x%7 0x%F\n", 3)},
+    };
+    for (const auto& [what, content] : cases) {
+        ControlFile original, again;
+        const auto first = ParseControlFile(content, original);
+        ASSERT_TRUE(first.ok && first.problems.empty()) << what;
+        const std::string text = ControlFileText(original.Records());
+        const auto result = ParseControlFile(text, again);
+        EXPECT_TRUE(result.ok) << what;
+        EXPECT_TRUE(result.problems.empty()) << what << "\n" << text;
+        std::vector<ControlProtocolRecord> named;
+        for (const auto& record : original.Records())
+            if (!record.szName.empty())
+                named.push_back(record);
+        EXPECT_EQ(again.Records(), named) << what << "\n" << text;
     }
 }
 
