@@ -1,5 +1,6 @@
 #include "app/DemoRun.h"
 
+#include "app/DemoControlFile.h"
 #include "session/AppData.h"
 
 namespace quenlo {
@@ -7,6 +8,10 @@ namespace quenlo {
 bool DemoRun::Start(const std::filesystem::path& simulator, const std::string& alarms) {
     if (!folder_.Enter()) {
         error_ = folder_.error();
+        return false;
+    }
+    if (const auto written = WriteDemoControlFile(folder_.Path()); !written) {
+        error_ = "cannot write the demo's CtrlFile.ini: " + written.error;
         return false;
     }
     if (!device_.Start(simulator, alarms)) {

@@ -1,6 +1,7 @@
 #pragma once
-// A --demo run: its temporary folders (DemoFolder) and the simulated device
-// beside the program (DemoDevice), with the login dialog filled for it.
+// A --demo run: its temporary folders (DemoFolder) with its own CtrlFile.ini
+// (DemoControlFile) and the simulated device beside the program (DemoDevice),
+// with the login dialog filled for it.
 
 #include <filesystem>
 #include <string>
@@ -13,8 +14,9 @@ namespace quenlo {
 
 class DemoRun {
 public:
-    // Enters the demo's folders, then starts `simulator` with its events on
-    // the schedule `alarms`; false (with error()) when either fails. Runs
+    // Enters the demo's folders and writes its CtrlFile.ini there (with a
+    // record for its recorder's kind), then starts `simulator` with its events
+    // on the schedule `alarms`; false (with error()) when a step fails. Runs
     // before the application object.
     bool Start(const std::filesystem::path& simulator, const std::string& alarms = DemoDevice::kAlarms);
     // The login dialog opens filled with the device (all but the password).

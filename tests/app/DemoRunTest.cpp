@@ -25,10 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "app/DemoControlFile.h"
 #include "app/DemoRun.h"
 #include "app/TavrinApp.h"
 #include "config/ConfigWorkingSet.h"
 #include "fakes/RecordingUiPort.h"
+#include "gui/DeviceCommand.h"
+#include "gui/VtxButton.h"
+#include "mainwindow/control/PanelCommands.h"
 #include "mainwindow/gui/TavrinDlg.h"
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
@@ -38,7 +42,12 @@
 #include "recording/netbackup/BackupBlock.h"
 #include "recording/player/UnixPlayerLink.h"
 #include "session/AppData.h"
+#include "session/devices/ControlFile.h"
+#include "session/devices/PanelButtonTable.h"
 #include "session/gui/LoginDialog.h"
+#include "simulator/DemoProfile.h"
+#include "simulator/DeviceSimulator.h"
+#include "simulator/VideoStream.h"
 #include "support/ChildWidget.h"
 #include "support/ModalWatchers.h"
 #include "support/TempFolder.h"
@@ -343,6 +352,137 @@ TEST_F(DemoRunTest, AVideoLossAtReducedResolutionKeepsTheSmallWindow) {
     app.ExitInstance();
 
     EXPECT_EQ(sizesDuringLoss, (std::set<std::pair<int, int>>{{kSmall.width(), kSmall.height()}}));
+}
+
+// The panel keys of the demo recorder's kind that send a command.
+std::vector<std::size_t> SendingKeysOfTheDemoRecorder() {
+    std::vector<std::size_t> keys;
+    const auto& row = mainwindow::kPanelButtonTable[quenlo::kDemoRecorderType];
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const auto action = mainwindow::PanelKeyActionOf(i);
+        if ((row[i].wFlags & mainwindow::kPanelPresent) != 0 &&
+            (action == mainwindow::PanelKeyAction::Send || action == mainwindow::PanelKeyAction::SendTurbo ||
+             action == mainwindow::PanelKeyAction::Menu))
+            keys.push_back(i);
+    }
+    return keys;
+}
+
+// The demo's own CtrlFile.ini: the shipped records as they are and one for
+// the kind its recorder names, with a command for every key of that kind's
+// panel; the shipped file beside the program keeps its bytes and its PTZ kinds.
+TEST_F(DemoRunTest, TheDemosControlFileServesItsRecorderAndTheShippedFileStaysAsItWas) {
+    const auto shippedPath = platform::FindShippedFile(platform::ExecutableFolder(), "CtrlFile.ini");
+    ASSERT_TRUE(shippedPath);
+    std::string shippedBefore;
+    ASSERT_TRUE(platform::ReadWholeFile(*shippedPath, shippedBefore));
+    {
+        quenlo::DemoRun demo;
+        ASSERT_TRUE(demo.Start(platform::ExecutableFolder() / "devicesim")) << demo.error();
+        const fs::path own = demo.Folder().Path() / "CtrlFile.ini";
+        ASSERT_TRUE(fs::is_regular_file(own));
+        EXPECT_EQ(platform::FindShippedFile(demo.Folder().Path(), "CtrlFile.ini"), own) << "the run reads it";
+
+        mainwindow::ControlFile shipped, demoFile;
+        ASSERT_TRUE(mainwindow::LoadControlFile(*shippedPath, shipped).ok);
+        const auto loaded = mainwindow::LoadControlFile(own, demoFile);
+        ASSERT_TRUE(loaded.ok);
+        EXPECT_TRUE(loaded.problems.empty());
+        mainwindow::BindControlProtocols(shipped);
+        mainwindow::BindControlProtocols(demoFile);
+        for (std::uint8_t type = 0; type < mainwindow::kLinkedDeviceTypeCount; ++type) {
+            const auto* before = shipped.ProtocolOf(type);
+            const auto* now = demoFile.ProtocolOf(type);
+            if (type == quenlo::kDemoRecorderType) {
+                EXPECT_EQ(before, nullptr);
+                ASSERT_NE(now, nullptr);
+                EXPECT_EQ(*now, quenlo::DemoRecorderRecord());
+            } else if (before) {
+                ASSERT_NE(now, nullptr) << int{type};
+                EXPECT_EQ(*now, *before) << int{type};
+            } else {
+                EXPECT_EQ(now, nullptr) << int{type};
+            }
+        }
+        const auto* recorder = demoFile.ProtocolOf(quenlo::kDemoRecorderType);
+        for (const std::size_t key : SendingKeysOfTheDemoRecorder())
+            EXPECT_NE(recorder->Commands[key].byCount(), 0) << "panel key " << key;
+        EXPECT_NE(recorder->Power.byCount(), 0);
+    }
+    std::string shippedAfter;
+    ASSERT_TRUE(platform::ReadWholeFile(*shippedPath, shippedAfter));
+    EXPECT_EQ(shippedAfter, shippedBefore);
+    mainwindow::ControlFile shipped;
+    ASSERT_TRUE(mainwindow::LoadControlFile(*shippedPath, shipped).ok);
+    std::vector<std::string> kinds;
+    for (const auto& record : shipped.Records())
+        kinds.push_back(record.szName);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"PTZ", "PTZ SLAVE", "PTZ SLAVE BASIC", "PTZ PELCO", "PTZ PELCO D"}));
+}
+
+// On channel 16 the panel is the demo recorder's own: every key of it sends
+// its "/RS485Cmd.cgi" to the recorder itself (MASTER=1) and no box comes up.
+// The demo runs as it does, its folder and control file and login included;
+// its device is the demo device in this process, so the test sees what reaches it.
+TEST_F(DemoRunTest, OnChannelSixteenEveryKeyOfTheDemoRecorderReachesTheDevice) {
+    quenlo::DemoRun demo;
+    ASSERT_TRUE(demo.Start(platform::ExecutableFolder() / "devicesim")) << demo.error();
+    devicesim::DeviceSimulator device(devicesim::DemoProfile());
+    devicesim::VideoStream stream{device};
+    stream.SetChannelPictures(devicesim::StandardChannelPictures(device.Profile()));
+    ASSERT_TRUE(device.Start());
+    fakes::RecordingUiPort startupUi;
+    QTimer enter;
+    session::TavrinAppOptions options = DemoOptions(demo, startupUi, enter);
+    options.settingsLoaded = [prefill = options.settingsLoaded, port = device.Port()](session::AppData& app) {
+        prefill(app);
+        app.CSettingINI.m_wWebPort.store(port);
+    };
+
+    const std::vector<std::size_t> keys = SendingKeysOfTheDemoRecorder();
+    QStringList messages;
+    std::uint8_t typeOnSixteen = 0;
+    session::CTavrinApp* running = nullptr;
+    options.mainWindowCreated = [&](session::CTavrinDlg& window) {
+        window.SetMessageSink([&](const QString& text) { messages << text; });
+        QTimer::singleShot(0, &window, [&] {
+            session::AppData& app = *running->Data();
+            quint64 shown = 0;
+            QObject::connect(&window, &session::CTavrinDlg::pictureShown, &window,
+                             [&](quint64 sequence) { shown = sequence; });
+            EXPECT_TRUE(WaitWithEvents([&] { return shown != 0; }, kPatienceMs));
+            window.Button(8426)->click();  // channel 16
+            EXPECT_TRUE(WaitWithEvents([&] { return app.ChannelButtonBar.CurrentChannel() == 16; }, kPatienceMs));
+            EXPECT_TRUE(WaitWithEvents([&] { return gui::PendingRequests(&window) == 0; }, kPatienceMs));
+            typeOnSixteen = app.C_ControlD.GetCurrentType();
+            device.ClearRequests();
+            window.Button(8192)->click();  // the control panel
+            for (const std::size_t key : keys) {
+                EXPECT_TRUE(window.PanelButton(key)->isVisible()) << key;
+                window.PanelButton(key)->click();
+            }
+            EXPECT_TRUE(WaitWithEvents([&] { return gui::PendingRequests(&window) == 0; }, kPatienceMs));
+            window.DestroyWindow();
+        });
+    };
+    session::CTavrinApp app(options);
+    running = &app;
+    EXPECT_EQ(app.InitInstance(), session::StartupEnd::MainWindowClosed);
+    app.ExitInstance();
+
+    EXPECT_EQ(typeOnSixteen, quenlo::kDemoRecorderType);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    const auto requests = device.RequestsFor("/RS485Cmd.cgi");
+    ASSERT_EQ(requests.size(), keys.size());
+    for (const auto& request : requests)
+        EXPECT_TRUE(request.target.starts_with("/RS485Cmd.cgi?Control=R41T&MASTER=1&Cookie=")) << request.target;
+    // A key's frame: A5, the recorder's address 0, the key's code, their sum; repeat 1, every 50 ms.
+    const auto bodyOf = [&](std::size_t key) {
+        const auto at = std::find(keys.begin(), keys.end(), key);
+        return at == keys.end() ? std::string("no such key") : requests[static_cast<std::size_t>(at - keys.begin())].body;
+    };
+    EXPECT_EQ(bodyOf(65), std::string("\x04\xA5\x00\x51\xF6\x01\x32", 7)) << "SET";
+    EXPECT_EQ(bodyOf(49), std::string("\x04\xA5\x00\x34\xD9\x01\x32", 7)) << "<<";
 }
 
 // A copy of the program has no simulator beside it: the demo says so and
