@@ -1,6 +1,10 @@
 #include "app/DemoRun.h"
 
+#include <system_error>
+
 #include "app/DemoControlFile.h"
+#include "platform/ProgramFolder.h"
+#include "res/AlarmSound.h"
 #include "session/AppData.h"
 
 namespace quenlo {
@@ -37,6 +41,11 @@ void DemoRun::PrefillLogin(session::TavrinAppOptions& options) const {
         app.CSettingINI.m_szServerAddress.Set("");
         app.CSettingINI.m_wWebPort.store(port);
         app.CSettingINI.m_strUserName.Set(DemoDevice::kUser);
+        // The demo's folder has no alarm.wav of its own: the alarm sounds the one the program ships.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(app.CSettingINI.m_strTriggerWavPath.Get(), ec))
+            if (const auto sound = platform::FindShippedFile(app.CSettingINI.m_strAppPath.Get(), res::kAlarmSoundFile))
+                app.CSettingINI.m_strTriggerWavPath.Set(sound->string());
     };
 }
 

@@ -19,7 +19,8 @@ public:
     // on the schedule `alarms`; false (with error()) when a step fails. Runs
     // before the application object.
     bool Start(const std::filesystem::path& simulator, const std::string& alarms = DemoDevice::kAlarms);
-    // The login dialog opens filled with the device (all but the password).
+    // The login dialog opens filled with the device (all but the password),
+    // and the alarm sound is the one the program ships.
     void PrefillLogin(session::TavrinAppOptions& options) const;
 
     const DemoFolder& Folder() const { return folder_; }

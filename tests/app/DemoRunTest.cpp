@@ -41,6 +41,7 @@
 #include "recording/gui/DownloadFilePage.h"
 #include "recording/netbackup/BackupBlock.h"
 #include "recording/player/UnixPlayerLink.h"
+#include "res/AlarmSound.h"
 #include "session/AppData.h"
 #include "session/devices/ControlFile.h"
 #include "session/devices/PanelButtonTable.h"
@@ -483,6 +484,25 @@ TEST_F(DemoRunTest, OnChannelSixteenEveryKeyOfTheDemoRecorderReachesTheDevice) {
     };
     EXPECT_EQ(bodyOf(65), std::string("\x04\xA5\x00\x51\xF6\x01\x32", 7)) << "SET";
     EXPECT_EQ(bodyOf(49), std::string("\x04\xA5\x00\x34\xD9\x01\x32", 7)) << "<<";
+}
+
+// The demo's folder holds no alarm sound of its own: the settings name the
+// one the program ships, so an alarm sounds.
+TEST_F(DemoRunTest, TheDemosAlarmSoundIsTheOneTheProgramShips) {
+    quenlo::DemoRun demo;
+    ASSERT_TRUE(demo.Start(platform::ExecutableFolder() / "devicesim")) << demo.error();
+    session::TavrinAppOptions options;
+    demo.PrefillLogin(options);
+    session::AppData app;
+    std::uint8_t turboRepeatStep = 5;
+    app.CSettingINI.LoadSetting(turboRepeatStep, nullptr);
+    options.settingsLoaded(app);
+    const fs::path sound = app.CSettingINI.m_strTriggerWavPath.Get();
+    EXPECT_FALSE(sound.string().starts_with(demo.Folder().Path().string())) << sound;
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(sound, bytes)) << sound;
+    const auto shipped = res::AlarmSoundWave();
+    EXPECT_EQ(bytes, std::string(shipped.begin(), shipped.end()));
 }
 
 // A copy of the program has no simulator beside it: the demo says so and
