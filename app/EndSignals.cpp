@@ -33,7 +33,10 @@ int HandledSignal(std::size_t i) {
 // Touched by the handler: lock-free atomics and a descriptor set before the
 // handlers are.
 static_assert(std::atomic<int>::is_always_lock_free);
+// The signal that began the end (the GUI thread was told), 0 before any.
 std::atomic<int> g_received{0};
+// The first end from the user (a SIGINT or SIGTERM that counted), 0 before any.
+std::atomic<int> g_counted{0};
 int g_pipe[2] = {-1, -1};
 // How each signal was handled before, put back at the end.
 struct sigaction g_previous[kSignalCount];
@@ -68,59 +71,61 @@ void Keep(const End& end) {
     g_nextPlace = (g_nextPlace + 1) % kUnpaired;
 }
 
-// The first end: noted, and the GUI thread told.
-void Note(int signal) {
+// The end begins, once: noted, and the GUI thread told.
+void Begin(int signal) {
+    if (g_received.load() != 0)
+        return;
     g_received = signal;
     const char number = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
 }
 
-// A second end: the process ends at once. The signal is held until the
-// handler returns, then its default ends the process.
+// A second end from the user: the process ends at once. The signal is held
+// until the handler returns, then its default ends the process.
 void EndAtOnce(int signal) {
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
+// An end, direct or passed on. Only the user's SIGINT and SIGTERM count, one
+// and its other half once; a second that counts ends the process at once. A
+// hang-up says the terminal or the session has gone (a logout sends it after
+// SIGTERM, but the kernel hands a pending SIGHUP over first; a closed
+// terminal's comes from the shell and the kernel both): it begins the end
+// but never counts, so the user's next signal is still the first.
+void Count(const End& end) {
+    if (end.signal == SIGHUP) {
+        Begin(SIGHUP);
+        return;
+    }
+    if (Pairs(end))
+        return;
+    Keep(end);
+    if (g_counted.load() != 0) {
+        EndAtOnce(end.signal);
+        return;
+    }
+    g_counted = end.signal;
+    Begin(end.signal);
+}
+
 extern "C" void OnEndSignal(int signal, siginfo_t* info, void*) {
     const int saved = errno;
-    const pid_t keeper = Keeper();
-    End end{signal, info->si_code <= 0 ? info->si_pid : 0, false};
-    // What the keeper's end brings (its death signal, and after Ctrl+Z the
-    // hang-up of the client's orphaned group) is one end, never a second.
-    bool keeperGone = false;
-    if (signal == PassedOnSignal()) {
-        const std::optional<PassedOn> passedOn = DecodePassedOn(info->si_value.sival_int);
-        if (keeper <= 0 || info->si_code != SI_QUEUE || info->si_pid != keeper || !passedOn) {
-            errno = saved;
-            return;  // not from the run's keeper
-        }
-        end = {passedOn->signal, passedOn->sender, true};
-    } else if (signal == KeeperGoneSignal()) {
-        if (!KeeperGone()) {
-            errno = saved;
-            return;  // not from the run's keeper
-        }
-        keeperGone = true;
-    } else if (signal == SIGHUP && info->si_code == SI_KERNEL) {
-        // The client is never in the terminal's foreground group: with its
-        // keeper gone, the kernel's hang-up is the orphaned group's.
-        keeperGone = KeeperGone();
-    }
     while (g_counting.test_and_set(std::memory_order_acquire)) {
     }
-    if (keeperGone) {
-        if (g_received.load() == 0)
-            Note(SIGTERM);
-    } else if (!Pairs(end)) {
-        Keep(end);
-        if (g_received.load() == 0)
-            Note(end.signal);
-        else if (end.signal != SIGHUP)
-            EndAtOnce(end.signal);
-        // A hang-up says the terminal or the session has gone (a logout sends
-        // it after SIGTERM, a closed terminal from the shell and the kernel
-        // both): never a second end.
+    // What the keeper passed on first, whichever signal woke the handler: a
+    // wake-up merged with another or taken by an earlier run loses nothing.
+    while (const std::optional<PassedOn> passedOn = TakePassedOn())
+        Count({passedOn->signal, passedOn->sender, true});
+    if (signal == KeeperGoneSignal()) {
+        // The keeper's going ends the run in order, as SIGTERM does, but is
+        // never the user's end (nor is the kernel's hang-up of the group it
+        // leaves orphaned and stopped: a SIGHUP as any other).
+        if (KeeperGone())
+            Begin(SIGTERM);
+    } else if (signal != PassedOnSignal()) {
+        // A signal a process sent names it; one the kernel sent none.
+        Count({signal, info->si_code <= 0 ? info->si_pid : 0, false});
     }
     g_counting.clear(std::memory_order_release);
     errno = saved;
@@ -148,6 +153,7 @@ EndSignals::EndSignals() {
         return;
     ownsPipe_ = true;
     g_received = 0;
+    g_counted = 0;
     for (End& end : g_unpaired)
         end = {};
     struct sigaction action {};
@@ -180,7 +186,10 @@ EndSignals::~EndSignals() {
 
 int EndSignals::Fd() const { return installed_ ? g_pipe[0] : -1; }
 
-int EndSignals::Received() { return g_received.load(); }
+int EndSignals::Received() {
+    const int counted = g_counted.load();
+    return counted != 0 ? counted : g_received.load();
+}
 
 bool EndSignals::Pending() { return g_pipe[0] >= 0 && g_received.load() != 0; }
 

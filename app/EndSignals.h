@@ -3,16 +3,21 @@
 // windows close from the top down (the main window saves the settings and
 // closes the recordings), and main's own ends follow (the demo's simulator
 // and folder). The handler only writes the signal's number into a pipe; the
-// GUI thread reads it and does the closing. A second end while that runs
-// ends the process at once, as the signal's default would; a hang-up (SIGHUP)
-// is never a second end, only a first.
+// GUI thread reads it and does the closing.
+//
+// Only the user's ends count: a second SIGINT or SIGTERM while the first
+// one's end runs ends the process at once, as the signal's default would. A
+// hang-up (SIGHUP), a keeper that has gone (killed outright) and the hang-up
+// that the kernel sends the client's group when that keeper leaves it
+// stopped begin the end when none has begun, but never count: the SIGINT or
+// SIGTERM after them is still the first, whatever order the kernel hands
+// pending signals over in (a logout sends SIGTERM, then SIGHUP, and the
+// kernel hands SIGHUP over first).
 //
 // One end is counted once: a signal the run's keeper passes on and the same
 // signal sent to the client directly by the same sender (pkill, a logout) are
 // one end, told apart from two by where each came from (RunKeeper), never by
-// the time between them. A keeper that has gone (killed outright) ends the
-// run in order too, but is never a second end, nor is the hang-up that the
-// kernel sends the client's group when that keeper leaves it stopped.
+// the time between them.
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -40,7 +45,9 @@ public:
     bool Installed() const { return installed_; }
     // Readable once a signal came.
     int Fd() const;
-    // The first signal that came, 0 before any.
+    // The signal the run ends by, 0 before any: the user's first SIGINT or
+    // SIGTERM, else the one that began the end (SIGHUP; SIGTERM for a keeper
+    // that has gone). A logout's ends as SIGTERM, whichever came first.
     static int Received();
     // A signal came while the handlers stand: true from the handler on, also
     // before the watch's notifier has been dispatched (a signal in the turn

@@ -1,5 +1,6 @@
 #include "app/RunKeeper.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -32,6 +33,10 @@ std::atomic<pid_t> g_client{0};
 std::atomic<bool> g_clientTakesPassedOn{false};
 // In the client: its keeper.
 std::atomic<pid_t> g_keeper{0};
+// The end signals the keeper passes on (EncodePassedOn), one int each: in the
+// keeper the write end, in the client the read end; -1 where there is none.
+// Both ends are non-blocking, a write of one int is whole.
+int g_passedOn = -1;
 
 bool IsEndSignal(int signal) {
     for (const int end : kEndSignals)
@@ -45,11 +50,14 @@ extern "C" void PassOn(int signal, siginfo_t* info, void*) {
     if (const pid_t client = g_client.load(); client > 0) {
         // A signal a process sent names it; one the kernel sent (the terminal's) none.
         const pid_t sender = info && info->si_code <= 0 ? info->si_pid : 0;
-        sigval value{};
-        value.sival_int = EncodePassedOn({signal, sender});
-        // Queued, so never merged with the same signal sent to the client directly.
-        if (!IsEndSignal(signal) || !g_clientTakesPassedOn.load() ||
-            ::sigqueue(client, PassedOnSignal(), value) != 0)
+        // Written down, so never merged with the same signal sent to the client
+        // directly, and never refused as a queued signal is at the user's limit
+        // of them: PassedOnSignal() only wakes the client to read it.
+        const int passedOn = EncodePassedOn({signal, sender});
+        if (IsEndSignal(signal) && g_clientTakesPassedOn.load() &&
+            ::write(g_passedOn, &passedOn, sizeof passedOn) == static_cast<ssize_t>(sizeof passedOn))
+            ::kill(client, PassedOnSignal());
+        else
             ::kill(client, signal);
     }
     errno = saved;
@@ -146,6 +154,14 @@ std::optional<PassedOn> DecodePassedOn(int value) {
 
 pid_t Keeper() { return g_keeper.load(); }
 
+std::optional<PassedOn> TakePassedOn() {
+    int value = 0;
+    while (g_passedOn >= 0 && g_keeper.load() > 0 && ::read(g_passedOn, &value, sizeof value) == static_cast<ssize_t>(sizeof value))
+        if (const std::optional<PassedOn> passedOn = DecodePassedOn(value))
+            return passedOn;
+    return std::nullopt;
+}
+
 bool KeeperGone() {
     const pid_t keeper = g_keeper.load();
     return keeper > 0 && ::getppid() != keeper;
@@ -163,10 +179,22 @@ bool SplitOffClient(const std::function<void()>& end, const std::function<void(p
     struct sigaction passedOn {};
     ::sigaction(PassedOnSignal(), nullptr, &passedOn);
     const bool takesPassedOn = (passedOn.sa_flags & SA_SIGINFO) != 0 && passedOn.sa_sigaction != nullptr;
+    // The pass-on's records; where none can be made, each end signal is passed on as it is.
+    int passOn[2] = {-1, -1};
+    if (takesPassedOn && ::pipe2(passOn, O_CLOEXEC | O_NONBLOCK) != 0)
+        passOn[0] = passOn[1] = -1;
     const pid_t client = ::fork();
     if (client < 0) {
+        for (const int end : passOn)
+            if (end >= 0)
+                ::close(end);
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         return false;
+    }
+    // Each keeps its own end of the pass-on.
+    if (passOn[0] >= 0) {
+        ::close(passOn[client == 0 ? 1 : 0]);
+        g_passedOn = passOn[client == 0 ? 0 : 1];
     }
     if (client == 0) {
         ::setpgid(0, 0);

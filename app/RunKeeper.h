@@ -8,11 +8,16 @@
 // The client runs in a process group of its own, so a signal to the run, from
 // the terminal (Ctrl+C), to its process or to its group, reaches the keeper
 // alone, which passes it on once. An end signal (SIGINT, SIGTERM, SIGHUP) is
-// passed on as PassedOnSignal(), queued, naming the signal and its sender, so
-// the client can tell it from the same signal sent to it directly by the same
-// sender (pkill, a logout): the two are one end (EndSignals). Every other
-// signal that would end the keeper is passed on as it is, or ignored where it
-// can only concern the keeper itself; only SIGKILL ends it. Ctrl+Z stops both,
+// passed on as a record naming the signal and its sender, written into a pipe
+// made before the fork, and PassedOnSignal() sent to wake the client to read
+// it (TakePassedOn): the wake-up carries nothing, so one merged with another,
+// or stripped of its data at the user's limit of queued signals, loses
+// nothing. The client so tells a passed-on end from the same signal sent to
+// it directly by the same sender (pkill, a logout): the two are one end
+// (EndSignals). Only where the record cannot be written is the signal passed
+// on as it is. Every other signal that would end the keeper is passed on as
+// it is, or ignored where it can only concern the keeper itself; only SIGKILL
+// ends it. Ctrl+Z stops both,
 // and both go on together. A child of the run's that ends early (the demo's
 // simulator) is reaped at once.
 //
@@ -52,5 +57,9 @@ struct PassedOn {
 };
 int EncodePassedOn(PassedOn passedOn);
 std::optional<PassedOn> DecodePassedOn(int value);
+
+// In the client: the next end signal its keeper passed on and it has not
+// taken yet; nullopt when there is none (or no keeper). Async-signal-safe.
+std::optional<PassedOn> TakePassedOn();
 
 }  // namespace quenlo

@@ -26,7 +26,7 @@ constexpr char kUsage[] =
     "  --help   print this text\n"
     "\n"
     "SIGINT (Ctrl+C), SIGTERM and SIGHUP end the run as closing its windows does;\n"
-    "a second SIGINT or SIGTERM ends it at once.\n"
+    "a second SIGINT or SIGTERM ends it at once (a SIGHUP never counts as one).\n"
     "\n"
     "Files: $QUENLO_HOME when set; else the program's folder when it is writable\n"
     "and holds Setting.ini; else $XDG_DATA_HOME/quenlo (~/.local/share/quenlo).\n";

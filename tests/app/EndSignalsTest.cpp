@@ -11,10 +11,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -187,7 +190,17 @@ protected:
         posix_spawnattr_setsigmask(&attributes, &none);
         // A session of its own, as a terminal's: a group the keeper leaves is orphaned.
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+        // The run at the user's limit of queued signals, where asked: the limit
+        // is inherited, and posix_spawn sets none of its own.
+        rlimit queued{};
+        const bool limitQueued = noQueuedSignals && ::getrlimit(RLIMIT_SIGPENDING, &queued) == 0;
+        if (limitQueued) {
+            const rlimit none{0, queued.rlim_max};
+            EXPECT_EQ(::setrlimit(RLIMIT_SIGPENDING, &none), 0);
+        }
         const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+        if (limitQueued)
+            ::setrlimit(RLIMIT_SIGPENDING, &queued);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeEnds[1]);
@@ -311,6 +324,8 @@ protected:
     std::string programName = "quenlo";
     std::vector<std::string> programArguments;
     std::optional<fs::path> runtimeFolder;
+    // The run's RLIMIT_SIGPENDING at 0: no signal can be queued to it.
+    bool noQueuedSignals = false;
     pid_t pid_ = -1;
     int output_ = -1;
     fs::path demoFolder;
@@ -482,6 +497,17 @@ bool Private(const fs::path& folder) {
     return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & 07777) == 0700;
 }
 
+// A signal sent to a run: where it goes (Both: the keeper, then the client, as
+// kill of both and pkill send it), and when, after the step before it
+// (kTaken: once both processes have taken that one).
+enum class To { Keeper, Client, Both };
+constexpr int kTaken = -1;
+struct Step {
+    To to;
+    int signal;
+    int afterMs = 0;
+};
+
 // A run as the scripted client makes it: logged in to a simulated video
 // server, in a program folder of its own, with the manual recording running.
 class RecordingRunTest : public QuenloProcessTest {
@@ -515,6 +541,23 @@ protected:
         return found;
     }
 
+    // Sends each step's signal, false when one could not be sent.
+    bool Send(const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            if (step.afterMs == kTaken) {
+                // Taken, not merged with the next while still waiting; its end running.
+                if (!WaitFor([&] { return !SignalPending(pid_) && !SignalPending(client); }))
+                    return false;
+            } else if (step.afterMs > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(step.afterMs));
+            }
+            if ((step.to != To::Client && ::kill(pid_, step.signal) != 0) ||
+                (step.to != To::Keeper && ::kill(client, step.signal) != 0))
+                return false;
+        }
+        return true;
+    }
+
     // Ended in order: the settings saved, the recording closed with its count
     // and index, and nothing left in the temporary folder.
     void ExpectEndedInOrder() {
@@ -531,6 +574,7 @@ protected:
     devicesim::VideoStream stream{device};
     pid_t client = -1;
 };
+
 
 // One SIGTERM sent to both processes (kill of both, pkill, killall, a
 // logout) reaches the client twice, directly and through the keeper, in
@@ -563,27 +607,130 @@ INSTANTIATE_TEST_SUITE_P(Apart, OneSignalToBothProcessesTest,
                                            BothProcesses{"ClientFirstMs10", 10, true}),
                          [](const ::testing::TestParamInfo<BothProcesses>& info) { return info.param.name; });
 
-// Two ends from the user, two Ctrl+C (through the keeper) or two kill of the
-// client, the second while the first one's end runs: the run ends at once.
-class TwoEndsTest : public RecordingRunTest, public ::testing::WithParamInterface<bool> {};
+// The ends that come as one, whatever order the kernel hands them over in:
+// a hang-up (SIGHUP) and the keeper's going begin the end but never count,
+// so the user's first SIGINT or SIGTERM after them is still the first; and
+// one signal to both processes is one end however the keeper passes it on.
+// The run ends in order, as SIGTERM says. A race shows only now and then, so
+// its rows run several times.
+struct OneEnd {
+    std::string name;
+    std::vector<Step> steps;
+    int runs = 1;
+    bool noQueuedSignals = false;
+};
+
+class OneEndTest : public RecordingRunTest, public ::testing::WithParamInterface<OneEnd> {
+protected:
+    // Once the run's keeper is killed, its client is this process's to wait for.
+    bool KillsTheKeeper() const {
+        return std::ranges::any_of(GetParam().steps,
+                                   [](const Step& step) { return step.to != To::Client && step.signal == SIGKILL; });
+    }
+    void TearDown() override {
+        if (client > 0 && KillsTheKeeper() && ::waitpid(client, nullptr, WNOHANG) == 0) {
+            ::kill(client, SIGKILL);
+            ::waitpid(client, nullptr, 0);
+        }
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        RecordingRunTest::TearDown();
+    }
+};
+
+TEST_P(OneEndTest, EndsTheRunInOrder) {
+    if (KillsTheKeeper()) {
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    }
+    noQueuedSignals = GetParam().noQueuedSignals;
+    ASSERT_TRUE(StartRecording());
+    ASSERT_TRUE(Send(GetParam().steps));
+    std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
+    if (KillsTheKeeper()) {
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << *status;
+        int clientStatus = 0;
+        ASSERT_TRUE(WaitFor([&] { return ::waitpid(client, &clientStatus, WNOHANG) == client; }))
+            << "the client still running " << kPatience.count() << " s after its end";
+        status = clientStatus;
+    }
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM)
+        << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0) << ", status " << *status;
+    ExpectEndedInOrder();
+}
+
+void PrintTo(const OneEnd& end, std::ostream* out) { *out << end.name; }
+
+// Each row as many times as it says, the runs told apart by a number.
+std::vector<OneEnd> Runs(std::vector<OneEnd> rows) {
+    std::vector<OneEnd> runs;
+    for (const OneEnd& row : rows)
+        for (int run = 1; run <= row.runs; ++run) {
+            OneEnd one = row;
+            if (row.runs > 1)
+                one.name += std::to_string(run);
+            runs.push_back(one);
+        }
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, OneEndTest,
+    ::testing::ValuesIn(Runs({
+        // A logout: SIGTERM and SIGCONT to every process of the session, then SIGHUP to each.
+        {"Logout",
+         {{To::Keeper, SIGTERM}, {To::Keeper, SIGCONT}, {To::Client, SIGTERM}, {To::Client, SIGCONT},
+          {To::Keeper, SIGHUP}, {To::Client, SIGHUP}},
+         10},
+        {"TermThenHupToBoth", {{To::Both, SIGTERM}, {To::Both, SIGHUP}}, 8},
+        {"TermThenHupToTheClient", {{To::Client, SIGTERM}, {To::Client, SIGHUP}}, 6},
+        // Both pending at once, as the race leaves them: the kernel hands SIGHUP
+        // over first, or two threads take them together.
+        {"TermAndHupPendingAtAStoppedClient",
+         {{To::Client, SIGSTOP}, {To::Both, SIGTERM, kTaken}, {To::Both, SIGHUP}, {To::Client, SIGCONT}},
+         4},
+        // A closed terminal (the shell's hang-up to the job), then pkill.
+        {"HupThenTermToBothMs20", {{To::Keeper, SIGHUP}, {To::Both, SIGTERM, 20}}},
+        {"KeeperKilledThenTermToTheClientMs20", {{To::Keeper, SIGKILL}, {To::Client, SIGTERM, 20}}},
+        {"KeeperKilledThenTermToTheClientMs50", {{To::Keeper, SIGKILL}, {To::Client, SIGTERM, 50}}},
+        // The pass-on cannot be queued: the user's queued signals are at their limit.
+        {"TermToBothNoQueuedSignals", {{To::Both, SIGTERM}}, 6, true},
+    })),
+    [](const ::testing::TestParamInfo<OneEnd>& info) { return info.param.name; });
+
+// Two ends from the user, the second while the first one's end runs: two
+// Ctrl+C (through the keeper), two kill of the client, two of the keeper,
+// and two after a hang-up (which never counts): the run ends at once, as the
+// second signal's default does.
+struct TwoEnds {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const TwoEnds& ends, std::ostream* out) { *out << ends.name; }
+
+class TwoEndsTest : public RecordingRunTest, public ::testing::WithParamInterface<TwoEnds> {};
 
 TEST_P(TwoEndsTest, EndTheRunAtOnce) {
     ASSERT_TRUE(StartRecording());
-    const pid_t target = GetParam() ? client : pid_;
-    ASSERT_EQ(::kill(target, SIGINT), 0);
-    // The first taken (not merged with the second while still waiting), its end running.
-    ASSERT_TRUE(WaitFor([&] { return !SignalPending(pid_) && !SignalPending(client); }));
-    ASSERT_EQ(::kill(target, SIGINT), 0);
+    ASSERT_TRUE(Send(GetParam().steps));
     const std::optional<int> status = WaitForEnd();
     ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << *status;
+    const int second = GetParam().steps.back().signal;
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == second) << *status;
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(To, TwoEndsTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "TheClient" : "TheKeeper");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    To, TwoEndsTest,
+    ::testing::Values(
+        TwoEnds{"TheKeeper", {{To::Keeper, SIGINT}, {To::Keeper, SIGINT, kTaken}}},
+        TwoEnds{"TheClient", {{To::Client, SIGINT}, {To::Client, SIGINT, kTaken}}},
+        TwoEnds{"TheKeeperTermMs50", {{To::Keeper, SIGTERM}, {To::Keeper, SIGTERM, 50}}},
+        TwoEnds{"BothTermAfterAHangUp",
+                {{To::Keeper, SIGHUP},
+                 {To::Both, SIGTERM, kTaken},
+                 {To::Both, SIGTERM, kTaken}}}),
+    [](const ::testing::TestParamInfo<TwoEnds>& info) { return std::string(info.param.name); });
 
 // A keeper killed with the signal it cannot catch, sent one it passes on
 // (SIGUSR1), or killed after Ctrl+Z stopped the run (the client then gets the
@@ -752,6 +899,29 @@ TEST(EndSignalsDeathTest, AHangUpIsNeverASecondEnd) {
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A hang-up first (a logout's SIGHUP, handed over before its SIGTERM) begins
+// the end but never counts: the SIGTERM after it is the first, which the run
+// ends by, and only a second SIGTERM ends the process at once.
+TEST(EndSignalsDeathTest, AfterAHangUpTheFirstSigtermIsStillTheFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const quenlo::EndSignals endSignals;
+            if (!endSignals.Installed())
+                std::_Exit(3);
+            for (const int signal : {SIGHUP, SIGHUP, SIGTERM})
+                ::raise(signal);
+            char number = 0;
+            if (::read(endSignals.Fd(), &number, 1) != 1 || number != SIGHUP ||
+                quenlo::EndSignals::Received() != SIGTERM)
+                std::_Exit(4);
+            std::fputs("counted the first\n", stderr);
+            ::raise(SIGTERM);
+            std::_Exit(5);
+        },
+        ::testing::KilledBySignal(SIGTERM), "counted the first");
 }
 
 // The keeper's own signals never end the client by themselves: not while
