@@ -41,8 +41,16 @@ namespace {
 
 constexpr int kTraceLogLines = 300;
 // The program folder that cannot hold the user's files, in the start-up message.
-constexpr unsigned kFolderMissingText = 9121;
-constexpr unsigned kFolderNotWritableText = 9122;
+unsigned FolderProblemText(platform::ProgramFolderProblem problem) {
+    switch (problem) {
+        case platform::ProgramFolderProblem::NotAFolder:
+            return 9123;
+        case platform::ProgramFolderProblem::NotWritable:
+            return 9122;
+        default:
+            return 9121;  // missing: it could not be made
+    }
+}
 
 // Messages before the main window exists (and after it closed): message boxes.
 class MessageBoxes : public UiPort {
@@ -153,9 +161,7 @@ StartupEnd CTavrinApp::InitInstance() {
     if (const auto problem = platform::ProgramFolderProblemOf(folder);
         problem != platform::ProgramFolderProblem::None) {
         // Said once; every later write fails quietly and the run goes on.
-        const std::string text = res::FormatString(
-            problem == platform::ProgramFolderProblem::Missing ? kFolderMissingText : kFolderNotWritableText,
-            {folder.string()});
+        const std::string text = res::FormatString(FolderProblemText(problem), {folder.string()});
         std::fprintf(stderr, "quenlo: %s\n", text.c_str());
         options_.startupUi->ShowMessageText(text);
     }

@@ -50,7 +50,7 @@ std::filesystem::path ProgramFolderFor(const std::filesystem::path& executable) 
 ProgramFolderProblem ProgramFolderProblemOf(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        return ProgramFolderProblem::Missing;
+        return std::filesystem::exists(folder, ec) ? ProgramFolderProblem::NotAFolder : ProgramFolderProblem::Missing;
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return ProgramFolderProblem::NotWritable;
     return ProgramFolderProblem::None;

@@ -31,6 +31,7 @@ std::filesystem::path ProgramFolderFor(const std::filesystem::path& executableFo
 enum class ProgramFolderProblem {
     None,
     Missing,      // it does not exist and could not be made
+    NotAFolder,   // a file (or anything else but a folder) has its name
     NotWritable,  // it cannot be written
 };
 ProgramFolderProblem ProgramFolderProblemOf(const std::filesystem::path& folder);

@@ -384,6 +384,8 @@ constexpr std::pair<unsigned, std::string_view> kStrings[] = {
            "książki adresowej, listy alarmów ani dziennika."},
     {9122, "Nie można zapisywać w folderze programu %s: w tym uruchomieniu program nie zapisze ustawień, "
            "książki adresowej, listy alarmów ani dziennika."},
+    {9123, "Ścieżka folderu programu %s wskazuje plik, nie folder: w tym uruchomieniu program nie zapisze "
+           "ustawień, książki adresowej, listy alarmów ani dziennika."},
 };
 
 }  // namespace

@@ -1023,10 +1023,20 @@ TEST_F(MainRoadTest, AMissingQuenloHomeIsMadeAndHoldsTheSettingsAfterTheClose) {
     EXPECT_TRUE(startupUi.Calls().empty());
 }
 
-// One that cannot be made: said once, and the run goes on without saving.
-TEST_F(MainRoadTest, AQuenloHomeThatCannotBeMadeIsSaidOnceAndTheRunGoesOn) {
+// One that cannot be made (a file stands in its path), or a file in its
+// place: said once, by its cause, and the run goes on without saving.
+struct UnusableHome {
+    const char* name;
+    const char* home;  // under the test's folder, which holds "a-file"
+    const char* before;  // the message's words before the folder's name
+    const char* after;   // and after it, up to what the run will not save
+};
+
+class UnusableQuenloHomeTest : public MainRoadTest, public ::testing::WithParamInterface<UnusableHome> {};
+
+TEST_P(UnusableQuenloHomeTest, IsSaidOnceByItsCauseAndTheRunGoesOn) {
     folder.Write("a-file", "not a folder");
-    const auto home = folder.path() / "a-file" / "home";
+    const auto home = folder.path() / GetParam().home;
     ::setenv("QUENLO_HOME", home.c_str(), 1);
     platform::SetShippedFolders(std::vector<std::filesystem::path>{folder.path()});
     const StartupEnd end = RunWithMainWindow([&](CTavrinDlg& window, CTavrinApp&) {
@@ -1035,11 +1045,18 @@ TEST_F(MainRoadTest, AQuenloHomeThatCannotBeMadeIsSaidOnceAndTheRunGoesOn) {
     EXPECT_EQ(end, StartupEnd::MainWindowClosed);
     ASSERT_EQ(startupUi.Calls().size(), 1u);
     // In the window's language, as the program's other messages.
-    EXPECT_EQ(startupUi.Calls()[0], "msgtext:Nie można utworzyć folderu programu " + home.string() +
-                                        ": w tym uruchomieniu program nie zapisze ustawień, książki adresowej, "
+    EXPECT_EQ(startupUi.Calls()[0], std::string("msgtext:") + GetParam().before + home.string() + GetParam().after +
+                                        " w tym uruchomieniu program nie zapisze ustawień, książki adresowej, "
                                         "listy alarmów ani dziennika.");
+    EXPECT_EQ(folder.Read("a-file"), "not a folder");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    QuenloHome, UnusableQuenloHomeTest,
+    ::testing::Values(UnusableHome{"UnderAFile", "a-file/home", "Nie można utworzyć folderu programu ", ":"},
+                      UnusableHome{"AFile", "a-file", "Ścieżka folderu programu ", " wskazuje plik, nie folder:"}),
+    [](const ::testing::TestParamInfo<UnusableHome>& info) { return std::string(info.param.name); });
 
 TEST_F(MainRoadTest, MissingControlFileShows4094AndEndsBeforeTheLoginDialog) {
     std::filesystem::remove(folder.path() / "CtrlFile.ini");

@@ -75,6 +75,28 @@ TEST(ProgramFolder, QuenloHomeFirstElseTheUserDataFolderMadeOnFirstUse) {
     EXPECT_TRUE(fs::is_directory(data.path() / "quenlo"));
 }
 
+// Why a $QUENLO_HOME cannot hold the files, told apart: a file in its place
+// is no folder that could not be made.
+TEST(ProgramFolder, AQuenloHomeThatCannotHoldTheFilesSaysWhy) {
+    testutil::TempFolder folder;
+    folder.Write("a-file", "not a folder");
+    ASSERT_EQ(::symlink("nowhere", (folder.path() / "dangling").c_str()), 0);
+    ScopedEnvironment environment;
+    struct Case {
+        fs::path home;
+        platform::ProgramFolderProblem problem;
+    };
+    using enum platform::ProgramFolderProblem;
+    for (const Case& c : {Case{folder.path() / "made", None}, Case{folder.path() / "a-file", NotAFolder},
+                          Case{folder.path() / "a-file" / "home", Missing},
+                          Case{folder.path() / "dangling", Missing}}) {
+        SCOPED_TRACE(c.home);
+        environment.Set("QUENLO_HOME", c.home.c_str());
+        EXPECT_EQ(platform::ProgramFolderProblemOf(platform::ProgramFolder()), c.problem);
+    }
+    EXPECT_EQ(folder.Read("a-file"), "not a folder");
+}
+
 TEST(ProgramFolder, AWritableCopyHoldingItsSettingsIsItsOwnProgramFolder) {
     testutil::TempFolder copy, data;
     ScopedEnvironment environment;
