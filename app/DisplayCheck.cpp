@@ -1,5 +1,7 @@
 #include "app/DisplayCheck.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -30,39 +32,79 @@ Kind KindOf(const std::string& platform) {
     return name.starts_with("wayland") ? Kind::Wayland : Kind::Other;
 }
 
-// The X connection the plugin makes: DISPLAY, and the cookie from XAUTHORITY or ~/.Xauthority.
-bool XAnswers() {
+// How a display met the connection.
+struct Reply {
+    bool answers = false;
+    // The display answered and refused the connection (its cookie, mostly), with its reason.
+    std::optional<std::string> refused;
+};
+
+// A display's own words, as one line of printable text of a sane length.
+std::string OneLine(const std::string& said) {
+    std::string line;
+    for (const char c : said) {
+        const bool printable = c >= 0x20 && c < 0x7f;
+        if (printable && line.size() < 200)
+            line += c;
+        else if (!printable && !line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+// The X connection the plugin makes: DISPLAY, and the cookie from XAUTHORITY
+// or ~/.Xauthority. A server that refuses it (no cookie it accepts) answers
+// with a reason, which libxcb writes to standard error itself: caught in a
+// memory file while it connects (the check runs on the program's one thread),
+// it goes into the one line the program says.
+Reply XAnswers() {
+    const int saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    const int caught = saved < 0 ? -1 : ::memfd_create("xcb-refusal", MFD_CLOEXEC);
+    const bool catching = caught >= 0 && ::dup2(caught, STDERR_FILENO) == STDERR_FILENO;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
+    Reply reply;
+    reply.answers = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
-    return answers;
+    if (catching) {
+        ::dup2(saved, STDERR_FILENO);
+        char said[1024];
+        const ssize_t got = ::pread(caught, said, sizeof said, 0);
+        if (!reply.answers && got > 0)
+            reply.refused = OneLine(std::string(said, static_cast<std::size_t>(got)));
+    }
+    for (const int fd : {saved, caught})
+        if (fd >= 0)
+            ::close(fd);
+    return reply;
 }
 
 // As libwayland finds its compositor: an inherited socket, else WAYLAND_DISPLAY
 // (wayland-0 when unset), a path or a name in XDG_RUNTIME_DIR.
-bool WaylandAnswers() {
+Reply WaylandAnswers() {
     if (!Variable("WAYLAND_SOCKET").empty())
-        return true;
+        return {true, std::nullopt};
     std::string path = Variable("WAYLAND_DISPLAY");
     if (path.empty())
         path = "wayland-0";
     if (path.front() != '/') {
         const std::string runtime = Variable("XDG_RUNTIME_DIR");
         if (runtime.empty())
-            return false;
+            return {false, std::nullopt};
         path = runtime + "/" + path;
     }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path)
-        return false;
+        return {false, std::nullopt};
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return {false, std::nullopt};
     const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
-    return answers;
+    return {answers, std::nullopt};
 }
 
 std::string Named(Kind kind) {
@@ -104,13 +146,19 @@ std::optional<std::string> DisplayProblem() {
         if (tried.empty())
             return "no display to show windows on (DISPLAY and WAYLAND_DISPLAY are not set)";
     }
-    std::string named;
+    // Those that cannot be reached together, then each that refused, by its reason.
+    std::string unreached, refused;
     for (const Kind kind : tried) {
-        if (kind == Kind::X ? XAnswers() : WaylandAnswers())
+        const Reply reply = kind == Kind::X ? XAnswers() : WaylandAnswers();
+        if (reply.answers)
             return std::nullopt;
-        named += (named.empty() ? "" : " nor ") + Named(kind);
+        if (reply.refused)
+            refused += "; " + Named(kind) + " answers but refused the connection" +
+                       (reply.refused->empty() ? "" : ": " + *reply.refused);
+        else
+            unreached += (unreached.empty() ? "cannot reach " : " nor ") + Named(kind);
     }
-    return "cannot reach " + named;
+    return unreached.empty() ? refused.substr(2) : unreached + refused;
 }
 
 }  // namespace quenlo
