@@ -48,7 +48,8 @@ endfunction()
 # (also run under TSan), "gui" (offscreen); every suite runs under ASan+UBSan.
 # With QUENLO_TEST_LABELS set (a regular expression), only matching suites are built.
 # A "gui" suite runs on the Qt platform QUENLO_TEST_QPA_PLATFORM names where the caller sets it
-# (offscreen otherwise).
+# (offscreen otherwise): under ctest, and as the program's own choice when it is run directly
+# without QT_QPA_PLATFORM.
 function(quenlo_test name label dirs)
   if(NOT QUENLO_TESTS)
     return()
@@ -80,16 +81,19 @@ function(quenlo_test name label dirs)
   if(NOT QUENLO_SANITIZE)
     target_compile_options(${name} PRIVATE -O1 -g1)
   endif()
+  set(platform offscreen)
+  if(QUENLO_TEST_QPA_PLATFORM)
+    set(platform ${QUENLO_TEST_QPA_PLATFORM})
+  endif()
+  if("${label}" STREQUAL "gui")
+    target_compile_definitions(${name} PRIVATE QUENLO_TEST_QPA_PLATFORM="${platform}")
+  endif()
   if(QUENLO_GUI AND "${label}" STREQUAL "gui")
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # Parameterised cases keep their own names (or index) in ctest, not a dump of their value.
-  set(platform offscreen)
-  if(QUENLO_TEST_QPA_PLATFORM)
-    set(platform ${QUENLO_TEST_QPA_PLATFORM})
-  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES LABELS ${label}
                        ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
 endfunction()

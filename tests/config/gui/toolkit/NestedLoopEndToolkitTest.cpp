@@ -10,8 +10,10 @@
 // from the top down, the sheet is deleted only once the toolkit's code in it
 // has returned, and nothing is left standing.
 //
-// The suite runs on the minimal platform: offscreen ends a drag at once, the
-// minimal platform runs the drag's own loop as X11 does.
+// The suite runs on the minimal platform unless QT_QPA_PLATFORM names
+// another: offscreen ends a drag at once, the minimal platform runs the drag's
+// own loop as X11 does. On a platform with no drag loop the drag's rows are
+// skipped, and say why.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -72,6 +75,28 @@ constexpr auto kEndedWithin = 1s;
 constexpr auto kPersonEnds = 3s;
 
 int LoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// Whether the platform runs a drag's own loop until the drag ends (minimal,
+// xcb) rather than ending a drag at once (offscreen): a drag that is
+// cancelled from inside its loop.
+bool PlatformRunsADragLoop() {
+    static const bool runs = [] {
+        QWidget source;
+        auto* drag = new QDrag(&source);
+        drag->setMimeData(new QMimeData);
+        bool ranInside = false;
+        QTimer inside;
+        inside.setSingleShot(true);
+        QObject::connect(&inside, &QTimer::timeout, [&ranInside] {
+            ranInside = true;
+            QDrag::cancel();
+        });
+        inside.start(0);
+        drag->exec(Qt::CopyAction);
+        return ranInside;
+    }();
+    return runs;
+}
 
 template <class T>
 T* Shown() {
@@ -136,6 +161,8 @@ struct Row {
     std::function<bool(Case&)> stands;
     // The person ends it (a failure: the end should have).
     std::function<void(Case&)> personEnds;
+    // The toolkit's loop is a drag's: the platform must run one.
+    bool drag = false;
 };
 
 // The client's windows for one case: the device, the main window, the sheet.
@@ -343,7 +370,8 @@ const std::vector<Row>& Rows() {
          [](Case& run) {
              // The release the drag waits for, wherever the pointer is.
              QTest::mouseRelease(&run.MainWindow(), Qt::LeftButton);
-         }},
+         },
+         true},
         {"MenuOnATimeServerPageSpinBox",
          SheetPageId::Sntp,
          devicesim::SetSntp,
@@ -437,6 +465,10 @@ class ToolkitLoopEnd : public ::testing::TestWithParam<std::tuple<std::size_t, E
 TEST_P(ToolkitLoopEnd, ClosesTheToolkitsLoopAndDeletesTheSheetOnlyAfterIt) {
     const Row& row = Rows()[std::get<0>(GetParam())];
     const EndWay way = std::get<1>(GetParam());
+    if (row.drag && !PlatformRunsADragLoop())
+        GTEST_SKIP() << "the " << QGuiApplication::platformName().toStdString()
+                     << " platform ends a drag at once: there is no drag loop to end (the suite's own platform, "
+                        "minimal, runs one)";
     {
         Case run(row, way);
         ASSERT_TRUE(run.Sheet());
