@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -40,13 +39,17 @@
 #include "recording/player/UnixPlayerLink.h"
 #include "simulator/DeviceSimulator.h"
 #include "simulator/VideoStream.h"
+#include "support/ReadOutput.h"
 #include "support/TempFolder.h"
+#include "support/TerminalSpawn.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using testutil::Output;
 
 constexpr auto kPatience = std::chrono::seconds(10);
 
@@ -176,20 +179,9 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
         const std::string errors = (folder.path() / "stderr").string();
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        // The client as a terminal starts it: the end signals handled by default
-        // and none blocked, whatever this test inherited (a background job ignores
-        // SIGINT, nohup SIGHUP, and the client rightly keeps what it inherits).
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t endSignals, none;
-        sigemptyset(&endSignals);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&endSignals, signal);
-        sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attributes, &endSignals);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        // A session of its own, as a terminal's: a group the keeper leaves is orphaned.
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
+        // The client as a terminal starts it, in a session of its own, as a
+        // terminal's: a group the keeper leaves is orphaned.
+        const testutil::TerminalSpawn attributes(POSIX_SPAWN_SETSID);
         // The run at the user's limit of queued signals, where asked: the limit
         // is inherited, and posix_spawn sets none of its own.
         rlimit queued{};
@@ -198,10 +190,9 @@ protected:
             const rlimit none{0, queued.rlim_max};
             EXPECT_EQ(::setrlimit(RLIMIT_SIGPENDING, &none), 0);
         }
-        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, attributes.get(), argv.data(), envp.data());
         if (limitQueued)
             ::setrlimit(RLIMIT_SIGPENDING, &queued);
-        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeEnds[1]);
         output_ = pipeEnds[0];
@@ -228,24 +219,10 @@ protected:
         return true;
     }
 
-    enum class Output { Said, Ended, TimedOut };
     // Reads the run's standard output into `said` until `enough` holds for it.
     Output ReadOutputUntil(const std::function<bool(const std::string&)>& enough, std::string& said,
                            std::chrono::seconds patience = kPatience) {
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pollfd readable{output_, POLLIN, 0};
-            if (::poll(&readable, 1, 100) <= 0)
-                continue;
-            char buffer[512];
-            const ssize_t got = ::read(output_, buffer, sizeof buffer);
-            if (got <= 0)
-                return Output::Ended;
-            said.append(buffer, static_cast<std::size_t>(got));
-            if (enough(said))
-                return Output::Said;
-        }
-        return Output::TimedOut;
+        return testutil::ReadOutputUntil(output_, enough, said, patience);
     }
 
     // Reads the run's standard output until it says `line` (a login and a

@@ -2,7 +2,9 @@
 // The folders of one test program, made before anything reads them: HOME, the
 // XDG folders, TMPDIR (GoogleTest's TEST_TMPDIR too) and XDG_RUNTIME_DIR
 // point into one new folder in the temporary folder, removed with everything
-// in it when the program ends. So no suite writes into the developer's home
+// in it when the program ends: by the program at a normal end, else (Ctrl+C,
+// SIGTERM, a hang-up, a time-out's SIGKILL) by a small process that waits for
+// its end (RemovedAfterTheEnd). So no suite writes into the developer's home
 // (the toolkit's settings, a program folder, a desktop) or temporary folder,
 // and none leaves anything there. A death test's child, which runs the
 // program again, keeps its parent's folders.
@@ -16,6 +18,8 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "support/RemovedAfterTheEnd.h"
 
 namespace testutil {
 
@@ -38,6 +42,8 @@ public:
             std::exit(1);
         }
         owner_ = ::getpid();
+        // Before anything goes into it, so an end from here on leaves nothing.
+        RemoveAfterTheEnd(root_);
         const auto home = root_ / "home", temp = root_ / "tmp", runtime = root_ / "run";
         std::filesystem::create_directories(home);
         std::filesystem::create_directories(temp);
