@@ -1,8 +1,9 @@
 #pragma once
-// posix_spawn's attributes for a program as a terminal starts it: the end
-// signals (SIGINT, SIGTERM, SIGHUP) handled by default and none blocked,
-// whatever the test inherited (a background job ignores SIGINT, nohup
-// SIGHUP, and a program rightly keeps what it inherits).
+// posix_spawn's attributes for a program as a terminal starts it: every
+// signal handled by default and none blocked, whatever the test program
+// inherited or was left with (a background job ignores SIGINT, nohup SIGHUP;
+// a client run inside the test program ignores the keeper's signals after its
+// end), since a program rightly keeps the ignored signals it inherits.
 
 #include <signal.h>
 #include <spawn.h>
@@ -15,12 +16,12 @@ public:
     // (POSIX_SPAWN_SETSID) or a process group (POSIX_SPAWN_SETPGROUP) of its own.
     explicit TerminalSpawn(short flags = 0) {
         posix_spawnattr_init(&attributes_);
-        sigset_t endSignals, none;
-        sigemptyset(&endSignals);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&endSignals, signal);
+        sigset_t every, none;
+        sigfillset(&every);  // those the C library keeps for itself left out
+        sigdelset(&every, SIGKILL);
+        sigdelset(&every, SIGSTOP);
         sigemptyset(&none);
-        posix_spawnattr_setsigdefault(&attributes_, &endSignals);
+        posix_spawnattr_setsigdefault(&attributes_, &every);
         posix_spawnattr_setsigmask(&attributes_, &none);
         posix_spawnattr_setpgroup(&attributes_, 0);
         posix_spawnattr_setflags(&attributes_,
