@@ -30,10 +30,11 @@ int RunClient(int argc, char** argv, bool demo, const std::function<void(session
                     demoRun.Folder().Path().c_str());
         std::fflush(stdout);
     }
-    // The run's private files (the player's socket, the backup's lock) and
-    // Qt's runtime files: a private folder of the run's own, inside
-    // $XDG_RUNTIME_DIR when that is the user's own, else in the temporary
-    // folder (in a demo, the demo's folder) and named in $XDG_RUNTIME_DIR.
+    // The run's private files (the player's socket, the backup's lock): a
+    // private folder of the run's own, inside $XDG_RUNTIME_DIR when that is
+    // the user's own and has room, else in the temporary folder (in a demo,
+    // the demo's folder). A user's own $XDG_RUNTIME_DIR stays the toolkit's;
+    // else the folder is named in it and takes Qt's runtime files too.
     // None is no reason not to start: the player link then says it cannot be reached.
     platform::RunFolder runFolder = platform::RunFolder::MakeForProcess(recording::UnixPlayerLink::FolderFits);
     // What the run owns goes with the client however it ends: a keeper process

@@ -72,8 +72,8 @@ bool DemoFolder::Enter() {
     Set("XDG_DATA_HOME", data.string());
     Set("XDG_CACHE_HOME", cache.string());
     Set("XDG_STATE_HOME", state.string());
-    // The run's own temporary files, its private folder among them when there
-    // is no XDG_RUNTIME_DIR, stay inside too.
+    // The run's own temporary files, its private folder among them when
+    // XDG_RUNTIME_DIR cannot take it, stay inside too.
     Set("TMPDIR", path_.string());
     // Qt's own settings (the file dialogs' state) keep their folder from the first use on.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(config.string()));

@@ -4,7 +4,8 @@
 // as the XDG config, data, cache and state folders (with the desktop inside
 // it), as the temporary folder and as the working folder. So every default
 // folder (records, snapshots, backups, disc images), the file dialogs' state,
-// the trace files and, without $XDG_RUNTIME_DIR, the run's private folder
+// the trace files and, without a $XDG_RUNTIME_DIR of the user's own with room
+// for it, the run's private folder
 // with the player's socket (where its address fits there; the player link
 // otherwise makes a short folder of its own and removes it) land inside it, and the user's home stays as it was. Leave (and the destructor)
 // puts the environment back and removes the folder.

@@ -27,10 +27,16 @@ bool UsersOwn(const char* folder) {
            (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
+// $XDG_RUNTIME_DIR when it is set and the user's own.
+const char* UsersRuntimeFolder() {
+    const char* runtime = Variable("XDG_RUNTIME_DIR");
+    return runtime && UsersOwn(runtime) ? runtime : nullptr;
+}
+
 // The $XDG_RUNTIME_DIR to use: set, the user's own and fitting.
 const char* UsableRuntimeFolder(const RunFolder::Fits& fits) {
-    const char* runtime = Variable("XDG_RUNTIME_DIR");
-    return runtime && UsersOwn(runtime) && (!fits || fits(runtime)) ? runtime : nullptr;
+    const char* runtime = UsersRuntimeFolder();
+    return runtime && (!fits || fits(runtime)) ? runtime : nullptr;
 }
 
 // The folder MakeForProcess made, while it lives: what Make finds after it.
@@ -89,22 +95,28 @@ RunFolder RunFolder::MakePrivate(const Fits& fits) {
 RunFolder RunFolder::MakeForProcess(const Fits& fits) {
     RunFolder folder;
     // Inside the user's own runtime folder, which stays the toolkit's and the
-    // started programs' (the sound server's socket lies there).
+    // started programs' (the display's and the sound server's sockets and the
+    // session bus lie there), even where the run's folder cannot go in it (a
+    // full one, or one whose path leaves a socket's address no room).
+    const bool usersOwn = UsersRuntimeFolder() != nullptr;
     std::string tried;
     if (const char* runtime = UsableRuntimeFolder(fits);
         runtime && MakeIn({{runtime, std::string(runtime) + " (XDG_RUNTIME_DIR)"}}, fits, folder.path_, tried)) {
         folder.made_ = true;
     } else {
-        // Else in the temporary folder, named in $XDG_RUNTIME_DIR too, so the
-        // toolkit's runtime files and the programs the run starts use it (a
-        // shared or foreign runtime folder is no one's to use).
+        // Else in the temporary folder; named in $XDG_RUNTIME_DIR too where
+        // the user has no runtime folder of their own (a shared or foreign one
+        // is no one's to use), so the toolkit's runtime files and the
+        // programs the run starts use it.
         folder = MakePrivate(fits);
         if (!folder.made_)
             return folder;
-        if (const char* before = std::getenv("XDG_RUNTIME_DIR"))
-            folder.runtimeBefore_ = before;
-        ::setenv("XDG_RUNTIME_DIR", folder.path_.c_str(), 1);
-        folder.exported_ = true;
+        if (!usersOwn) {
+            if (const char* before = std::getenv("XDG_RUNTIME_DIR"))
+                folder.runtimeBefore_ = before;
+            ::setenv("XDG_RUNTIME_DIR", folder.path_.c_str(), 1);
+            folder.exported_ = true;
+        }
     }
     folder.processFolder_ = true;
     g_processFolder = folder.path_;

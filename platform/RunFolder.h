@@ -31,11 +31,12 @@ public:
     // Always a new private folder in $TMPDIR or /tmp.
     static RunFolder MakePrivate(const Fits& fits = {});
     // The whole process's folder, always made for it: inside $XDG_RUNTIME_DIR
-    // when that is the user's own and fits, else as MakePrivate and then
-    // named in $XDG_RUNTIME_DIR too, so the toolkit's runtime files and the
-    // programs the run starts use it; Remove takes the variable back. Make
-    // finds it while it lives. Call it before any thread starts (the
-    // environment is not thread-safe).
+    // when that is the user's own and fits, else as MakePrivate. A user's own
+    // $XDG_RUNTIME_DIR stays as it is, even when the folder could not go in
+    // it; any other (unset, shared, another's) is replaced by the folder, so
+    // the toolkit's runtime files and the programs the run starts use it, and
+    // Remove takes the variable back. Make finds it while it lives. Call it
+    // before any thread starts (the environment is not thread-safe).
     static RunFolder MakeForProcess(const Fits& fits = {});
 
     RunFolder(RunFolder&& other) noexcept;

@@ -106,29 +106,42 @@ TEST(RunFolder, NoPlaceWithRoomIsSaidWithThePlacesTried) {
 }
 
 // A process's run folder is always its own: inside the user's own
-// $XDG_RUNTIME_DIR, which stays as it was (the sound server's socket lies
-// there); else in the temporary folder and named in $XDG_RUNTIME_DIR (Qt's
-// runtime files and the programs the run starts use it) until it goes. A
-// second look (the player link's) finds it while it lives; a forked child
+// $XDG_RUNTIME_DIR, which stays as it was (the display's and the sound
+// server's sockets and the session bus lie there), also when the folder
+// cannot go in it (no room for a socket's address, no write); else in the
+// temporary folder and named in $XDG_RUNTIME_DIR (Qt's runtime files and the
+// programs the run starts use it) until it goes. A second look (the player
+// link's, with what it must fit) finds it while it lives; a forked child
 // leaves it to its parent.
 TEST(RunFolder, AProcesssFolderIsItsOwnAndFoundUntilItGoes) {
     testutil::TempFolder folder;
     const fs::path runtime = folder.path() / "runtime", shared = folder.path() / "shared",
-                   temporary = folder.path() / "tmp";
-    for (const auto& [made, mode] :
-         std::vector<std::pair<fs::path, mode_t>>{{runtime, 0700}, {shared, 01777}, {temporary, 0700}}) {
+                   temporary = folder.path() / "tmp", unwritable = folder.path() / "unwritable";
+    for (const auto& [made, mode] : std::vector<std::pair<fs::path, mode_t>>{
+             {runtime, 0700}, {shared, 01777}, {temporary, 0700}, {unwritable, 0500}}) {
         fs::create_directories(made);
         ASSERT_EQ(::chmod(made.c_str(), mode), 0);
     }
+    // A socket's address with no room inside the runtime folder.
+    const platform::RunFolder::Fits noRoomInRuntime = [&](const fs::path& place) {
+        return !place.string().starts_with(runtime.string());
+    };
     struct Case {
         const char* what;
         std::optional<fs::path> runtime;
         fs::path place;       // where the folder is made
         bool namedInRuntime;  // $XDG_RUNTIME_DIR names it while it lives
+        platform::RunFolder::Fits fits;
     };
-    for (const Case& c : {Case{"the user's own runtime folder", runtime, runtime, false},
-                          Case{"a shared runtime folder", shared, temporary, true},
-                          Case{"no runtime folder", std::nullopt, temporary, true}}) {
+    std::vector<Case> cases{Case{"the user's own runtime folder", runtime, runtime, false, {}},
+                            Case{"a shared runtime folder", shared, temporary, true, {}},
+                            Case{"no runtime folder", std::nullopt, temporary, true, {}},
+                            Case{"the user's own runtime folder without room", runtime, temporary, false,
+                                 noRoomInRuntime}};
+    // Root writes into any folder.
+    if (::geteuid() != 0)
+        cases.push_back(Case{"the user's own runtime folder it cannot write", unwritable, temporary, false, {}});
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testutil::ScopedEnvironment environment;
         environment.Set("XDG_RUNTIME_DIR", c.runtime ? c.runtime->c_str() : nullptr);
@@ -137,19 +150,23 @@ TEST(RunFolder, AProcesssFolderIsItsOwnAndFoundUntilItGoes) {
             const char* value = std::getenv("XDG_RUNTIME_DIR");
             return value ? std::optional<fs::path>(value) : std::nullopt;
         };
-        platform::RunFolder run = platform::RunFolder::MakeForProcess();
+        platform::RunFolder run = platform::RunFolder::MakeForProcess(c.fits);
         ASSERT_TRUE(run.Made()) << run.Problem();
         const fs::path made = run.Path();
         EXPECT_EQ(made.parent_path(), c.place);
         EXPECT_TRUE(Private(made)) << made;
         EXPECT_EQ(runtimeNow(), c.namedInRuntime ? std::optional<fs::path>(made) : c.runtime);
-        EXPECT_EQ(platform::RunFolder::Make().Path(), made);
-        EXPECT_FALSE(platform::RunFolder::Make().Made());
+        EXPECT_EQ(platform::RunFolder::Make(c.fits).Path(), made);
+        EXPECT_FALSE(platform::RunFolder::Make(c.fits).Made());
         run.Remove();
         EXPECT_FALSE(fs::exists(made));
         EXPECT_EQ(runtimeNow(), c.runtime);
-        EXPECT_NE(platform::RunFolder::Make().Path(), made);
-        EXPECT_TRUE(fs::is_empty(shared));
+        EXPECT_NE(platform::RunFolder::Make(c.fits).Path(), made);
+        for (const fs::path& unused : {shared, unwritable})
+            EXPECT_TRUE(fs::is_empty(unused)) << unused;
+        if (c.place != runtime) {
+            EXPECT_TRUE(fs::is_empty(runtime));
+        }
     }
     {
         testutil::ScopedEnvironment environment;
