@@ -45,6 +45,10 @@ int RunClient(int argc, char** argv, bool demo, const std::function<void(session
                                                             runFolder.Remove();
                                                         },
                                                         [&](pid_t child) { demoRun.Ended(child); });
+    // The simulator is the keeper's child: whatever becomes of the keeper,
+    // this process leaves it alone and at most removes the folders.
+    if (kept)
+        demoRun.DisownDevice();
 
     {
         QApplication application(argc, argv);
@@ -61,7 +65,7 @@ int RunClient(int argc, char** argv, bool demo, const std::function<void(session
         app.Run();
     }
     // The keeper removes them once this process has gone; a keeper killed
-    // before it leaves them to this process, here.
+    // before it leaves the folders to this process, here.
     if (kept && !KeeperGone()) {
         demoRun.Disown();
         runFolder.Disown();

@@ -31,6 +31,10 @@ public:
     void End();
     // The run's keeper ends them: the client, its forked child, lets them be.
     void Disown();
+    // The run's keeper ends the device: the client never signals it, not even
+    // after the keeper's death (the device then has its own death signal, and
+    // once it is reaped its number may be another process's).
+    void DisownDevice() { device_.Disown(); }
     // The process `pid` has ended and was reaped by the run's keeper.
     void Ended(pid_t pid) { device_.Ended(pid); }
 

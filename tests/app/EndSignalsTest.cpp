@@ -39,6 +39,8 @@
 #include "recording/player/UnixPlayerLink.h"
 #include "simulator/DeviceSimulator.h"
 #include "simulator/VideoStream.h"
+#include "support/AtScopeEnd.h"
+#include "support/ExecPointers.h"
 #include "support/ReadOutput.h"
 #include "support/TempFolder.h"
 #include "support/TerminalSpawn.h"
@@ -141,35 +143,11 @@ protected:
     // the user's own, its standard error into the file "stderr"; true once it
     // said where its files are (a demo) or once it runs.
     bool Start(bool demo = true, std::optional<fs::path> temporary = std::nullopt) {
-        if (!temporary)
-            temporary = folder.path() / "tmp";
-        std::vector<std::string> variables{"HOME=" + (folder.path() / "home").string(), "QT_QPA_PLATFORM=offscreen"};
-        if (!temporary->empty())
-            variables.push_back("TMPDIR=" + temporary->string());
-        if (!demo)
-            variables.push_back("QUENLO_HOME=" + (folder.path() / "program").string());
-        if (runtimeFolder)
-            variables.push_back("XDG_RUNTIME_DIR=" + runtimeFolder->string());
-        for (char** v = environ; *v; ++v) {
-            const std::string variable = *v;
-            const std::string name = variable.substr(0, variable.find('='));
-            if (name != "HOME" && name != "TMPDIR" && name != "QUENLO_HOME" && name != "DISPLAY" &&
-                name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && !name.starts_with("XDG_"))
-                variables.push_back(variable);
-        }
-        std::vector<char*> envp;
-        for (auto& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        std::string program = (platform::ExecutableFolder() / programName).string();
-        std::vector<std::string> arguments{program};
-        if (demo)
-            arguments.emplace_back("--demo");
-        arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
-        std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
+        std::vector<std::string> variables = Environment(demo, temporary);
+        std::vector<char*> envp = testutil::ExecPointers(variables);
+        std::vector<std::string> arguments = Arguments(demo);
+        std::vector<char*> argv = testutil::ExecPointers(arguments);
+        const std::string& program = arguments.front();
 
         int pipeEnds[2];
         if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -203,20 +181,58 @@ protected:
         }
         if (!demo)
             return true;
-        // "… this run's files are in FOLDER and go when it ends"
-        const std::string before = "files are in ", after = " and go when it ends";
         std::string said;
         const Output output = ReadOutputUntil(
-            [&](const std::string& text) { return text.find(after) != std::string::npos; }, said);
+            [&](const std::string& text) { return DemoFolderSaid(text).has_value(); }, said);
         if (output == Output::Ended)
             return false;  // WaitForEnd tells how
-        const auto at = said.find(before), end = said.find(after);
-        if (output == Output::TimedOut || at == std::string::npos) {
+        if (output == Output::TimedOut) {
             ADD_FAILURE() << "quenlo --demo said: " << said << folder.Read("stderr");
             return false;
         }
-        demoFolder = said.substr(at + before.size(), end - at - before.size());
+        demoFolder = *DemoFolderSaid(said);
         return true;
+    }
+
+    // The environment a run is started with: the test's home and temporary
+    // folder (`temporary`, the test's "tmp" when not given, none when empty)
+    // and nothing of the user's own.
+    std::vector<std::string> Environment(bool demo, std::optional<fs::path> temporary = std::nullopt) const {
+        if (!temporary)
+            temporary = folder.path() / "tmp";
+        std::vector<std::string> variables{"HOME=" + (folder.path() / "home").string(), "QT_QPA_PLATFORM=offscreen"};
+        if (!temporary->empty())
+            variables.push_back("TMPDIR=" + temporary->string());
+        if (!demo)
+            variables.push_back("QUENLO_HOME=" + (folder.path() / "program").string());
+        if (runtimeFolder)
+            variables.push_back("XDG_RUNTIME_DIR=" + runtimeFolder->string());
+        for (char** v = environ; *v; ++v) {
+            const std::string variable = *v;
+            const std::string name = variable.substr(0, variable.find('='));
+            if (name != "HOME" && name != "TMPDIR" && name != "QUENLO_HOME" && name != "DISPLAY" &&
+                name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && !name.starts_with("XDG_"))
+                variables.push_back(variable);
+        }
+        return variables;
+    }
+
+    // The program and its arguments (--demo first when `demo`).
+    std::vector<std::string> Arguments(bool demo) const {
+        std::vector<std::string> arguments{(platform::ExecutableFolder() / programName).string()};
+        if (demo)
+            arguments.emplace_back("--demo");
+        arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
+        return arguments;
+    }
+
+    // A run's folder named in its line "… this run's files are in FOLDER and go when it ends".
+    static std::optional<fs::path> DemoFolderSaid(const std::string& said) {
+        const std::string before = "files are in ", after = " and go when it ends";
+        const auto at = said.find(before), end = said.find(after);
+        if (at == std::string::npos || end == std::string::npos || end < at)
+            return std::nullopt;
+        return said.substr(at + before.size(), end - at - before.size());
     }
 
     // Reads the run's standard output into `said` until `enough` holds for it.
@@ -296,8 +312,8 @@ protected:
 
     // Short: the player's socket lies in the demo folder inside it.
     testutil::TempFolder folder{testutil::TempFolder::ShortName{}};
-    // The program beside the tests, its arguments after --demo, the
-    // $XDG_RUNTIME_DIR it is given (none when unset).
+    // The program beside the tests (or at a path of its own), its arguments
+    // after --demo, the $XDG_RUNTIME_DIR it is given (none when unset).
     std::string programName = "quenlo";
     std::vector<std::string> programArguments;
     std::optional<fs::path> runtimeFolder;
@@ -776,6 +792,59 @@ TEST_F(QuenloProcessTest, ASimulatorThatEndsEarlyIsReaped) {
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+}
+
+// `from` at `to`: a hard link where the two share a file system, else a copy.
+void PlaceAt(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_hard_link(from, to, ec);
+    if (ec)
+        fs::copy_file(from, to);
+}
+
+// The simulator is the keeper's child: with the keeper killed, the client
+// ends in order and removes the folders, but never signals the simulator's
+// group, which is no longer its own (once the simulator is reaped, its
+// number may be another process's). Seen here with a stand-in simulator
+// that outlives the keeper and notes every signal it gets, with its sender.
+TEST_F(QuenloProcessTest, AfterTheKeepersDeathTheClientSignalsNoSimulator) {
+    const fs::path bin = platform::ExecutableFolder(), program = folder.path() / "standin";
+    fs::create_directories(program);
+    PlaceAt(bin / "quenlo", program / "quenlo");
+    PlaceAt(bin / "CtrlFile.ini", program / "CtrlFile.ini");
+    PlaceAt(bin / "simulator-standin" / "devicesim", program / "devicesim");
+    programName = (program / "quenlo").string();
+    ASSERT_TRUE(Start());
+    const pid_t keeper = pid_, client = StartedClient();
+    ASSERT_NE(client, keeper);
+    const std::vector<pid_t> simulators = Simulators();
+    ASSERT_EQ(simulators.size(), 1u);
+    const testutil::AtScopeEnd standInKilled([standIn = simulators[0]] {
+        if (SimulatorAlive(standIn))
+            ::kill(standIn, SIGKILL);
+    });
+    ASSERT_TRUE(WaitFor([&] { return PlayerSocket(client).has_value(); })) << "no player socket";
+
+    ASSERT_EQ(::kill(keeper, SIGKILL), 0);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(WaitFor([&] { return !Alive(client); })) << "the client stays";
+    EXPECT_TRUE(WaitFor([&] { return fs::is_empty(folder.path() / "tmp"); }));
+    EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
+    // A real-time signal of the test's comes after every earlier standard one.
+    const std::string marker = std::to_string(SIGRTMIN) + " " + std::to_string(::getpid()) + "\n";
+    ASSERT_EQ(::kill(simulators[0], SIGRTMIN), 0);
+    std::string noted;
+    ASSERT_TRUE(WaitFor([&] {
+        return platform::ReadWholeFile(program / "signals", noted) && noted.find(marker) != std::string::npos;
+    })) << noted;
+    // Its own death signal, from the keeper.
+    EXPECT_NE(noted.find(std::to_string(SIGTERM) + " " + std::to_string(keeper) + "\n"), std::string::npos)
+        << noted;
+    std::istringstream lines(noted);
+    int signal = 0;
+    pid_t sender = 0;
+    while (lines >> signal >> sender)
+        EXPECT_NE(sender, client) << "the client sent " << sigabbrev_np(signal);
 }
 
 // A shared $XDG_RUNTIME_DIR (mode 1777, a value kept across su) is not used:
