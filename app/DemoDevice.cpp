@@ -7,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
+
+#include "app/EndGroup.h"
 
 namespace quenlo {
 
@@ -48,6 +51,8 @@ bool DemoDevice::Start(const std::filesystem::path& program, const std::string& 
     for (auto& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // Its standard input: nothing (a background read from the terminal would stop it).
+    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -58,6 +63,18 @@ bool DemoDevice::Start(const std::filesystem::path& program, const std::string& 
         ::setpgid(0, 0);
         if (::getppid() != parent)
             ::_exit(1);
+        // Its group is never the terminal's foreground one: what it says (a
+        // device-search port taken) goes to the terminal as the client's
+        // lines do, without stopping it under `stty tostop` (ignored stays
+        // ignored across exec).
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGTTOU, &ignore, nullptr);
+        if (nothing >= 0)
+            ::dup2(nothing, STDIN_FILENO);
+        else
+            ::close(STDIN_FILENO);
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
@@ -65,6 +82,8 @@ bool DemoDevice::Start(const std::filesystem::path& program, const std::string& 
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
+    if (nothing >= 0)
+        ::close(nothing);
     if (pid_ < 0) {
         pid_ = -1;
         ::close(pipeEnds[0]);
@@ -106,11 +125,10 @@ void DemoDevice::Stop() {
     }
     if (pid_ <= 0)
         return;
-    // Its group: the simulator and whatever it may have started.
-    if (::kill(-pid_, SIGTERM) != 0)
-        ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    // Its group: the simulator and whatever it may have started, stopped or not.
+    EndProcessGroup(pid_);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
     pid_ = -1;
 }
 

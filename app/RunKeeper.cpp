@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "app/EndGroup.h"
+
 namespace quenlo {
 
 namespace {
@@ -119,7 +121,8 @@ void Ignore(int signal) {
 // Waits for the client without reaping it, so its number is not reused while
 // a signal may still be passed on to it. Another child that ends meanwhile
 // (the simulator) has its process group ended while its number still holds
-// that group, and is reaped.
+// that group, and is reaped; one that stops (a terminal's SIGTTOU) holds
+// nothing, as only ends are waited for.
 void WaitForTheClient(pid_t client, const std::function<void(pid_t)>& childEnded) {
     for (;;) {
         siginfo_t info{};
@@ -130,7 +133,7 @@ void WaitForTheClient(pid_t client, const std::function<void(pid_t)>& childEnded
         }
         if (info.si_pid == client)
             return;
-        ::kill(-info.si_pid, SIGTERM);
+        EndProcessGroup(info.si_pid);
         while (::waitpid(info.si_pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         if (childEnded)

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +46,7 @@
 #include "support/ExecPointers.h"
 #include "support/ReadOutput.h"
 #include "support/TempFolder.h"
+#include "support/TerminalJob.h"
 #include "support/TerminalSpawn.h"
 
 extern char** environ;
@@ -791,6 +795,95 @@ TEST_F(QuenloProcessTest, ASimulatorThatEndsEarlyIsReaped) {
     const std::optional<int> status = WaitForEnd();
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+}
+
+// Holds the device search's port (UDP 7777 on 127.0.0.1) as a first demo
+// does; a demo of another test holding it first keeps it until it ends. The
+// socket, or -1 when the port never came free.
+int HoldSearchPort() {
+    const int held = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(7777);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (held >= 0 && WaitFor([&] { return ::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0; }))
+        return held;
+    if (held >= 0)
+        ::close(held);
+    return -1;
+}
+
+// A demo in a terminal with `stty tostop`, run as a shell runs a job, while
+// the device search's port is taken (a first demo holds it): the simulator,
+// in the background, says so on the terminal and is not stopped for it, and
+// one Ctrl+C ends the run within 2 s, leaving no simulator, client or folder.
+TEST_F(QuenloProcessTest, WithTostopOneCtrlCEndsADemoWhoseSearchPortIsTaken) {
+    const int searchPort = HoldSearchPort();
+    ASSERT_GE(searchPort, 0) << "the device search's port never came free";
+    const testutil::AtScopeEnd closed([searchPort] { ::close(searchPort); });
+    testutil::TerminalJob terminal;
+    ASSERT_TRUE(terminal.Start(Arguments(true), Environment(true), [](termios& settings) {
+        settings.c_lflag |= TOSTOP;
+    }));
+    const pid_t keeper = terminal.Job();
+    std::optional<pid_t> client, simulator;
+    // Whatever a failed run left (the keeper goes with the terminal's job).
+    const testutil::AtScopeEnd leftKilled([&] {
+        if (client && Alive(*client))
+            ::kill(*client, SIGKILL);
+        if (simulator && SimulatorAlive(*simulator))
+            ::kill(*simulator, SIGKILL);
+    });
+    ASSERT_TRUE(WaitFor([&] {
+        terminal.Read();
+        for (const pid_t child : ChildrenOf(keeper))
+            (SimulatorAlive(child) ? simulator : client) = child;
+        return DemoFolderSaid(terminal.Said()) && client && simulator && PlayerSocket(*client);
+    })) << "the demo did not come up; it said: " << terminal.Said();
+    demoFolder = *DemoFolderSaid(terminal.Said());
+    const std::string taken = "cannot listen for the device search";
+    // Once the simulator has said it (or stopped when it tried).
+    WaitFor([&] {
+        terminal.Read();
+        return terminal.Said().find(taken) != std::string::npos || State(*simulator) == 'T';
+    });
+
+    ASSERT_TRUE(terminal.Type("\x03"));
+    const auto typed = std::chrono::steady_clock::now();
+    const std::optional<int> status = terminal.WaitForEnd(std::chrono::seconds(2));
+    RecordProperty("EndedAfterMs", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      std::chrono::steady_clock::now() - typed)
+                                                      .count()));
+    ASSERT_TRUE(status) << "still running 2 s after Ctrl+C; the simulator's state: " << State(*simulator)
+                        << "; it said: " << terminal.Said();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGINT) << *status;
+    EXPECT_NE(terminal.Said().find(taken), std::string::npos) << terminal.Said();
+    EXPECT_FALSE(SimulatorAlive(*simulator));
+    EXPECT_TRUE(WaitFor([&] { return !Alive(*client); })) << "the client stays";
+    EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+}
+
+// A simulator stopped from outside (SIGSTOP) is continued by its end: the
+// run ends in order all the same and leaves nothing.
+TEST_F(QuenloProcessTest, AStoppedSimulatorDoesNotHoldTheEnd) {
+    ASSERT_TRUE(Start());
+    const pid_t client = StartedClient();
+    ASSERT_NE(client, pid_);
+    const std::vector<pid_t> simulators = Simulators();
+    ASSERT_EQ(simulators.size(), 1u);
+    ASSERT_EQ(::kill(simulators[0], SIGSTOP), 0);
+    ASSERT_TRUE(WaitFor([&] { return State(simulators[0]) == 'T'; }));
+
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    const std::optional<int> status = WaitForEnd();
+    if (!status && SimulatorAlive(simulators[0]))
+        ::kill(simulators[0], SIGKILL);
+    ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
+    EXPECT_FALSE(SimulatorAlive(simulators[0]));
+    EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
 }
 
