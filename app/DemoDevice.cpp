@@ -127,7 +127,18 @@ void DemoDevice::Stop() {
         return;
     // Its group: the simulator and whatever it may have started, stopped or not.
     EndProcessGroup(pid_);
-    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    // One that stops on its way out (a terminal's SIGTTOU, a SIGSTOP) is continued again.
+    for (;;) {
+        int status = 0;
+        const pid_t got = ::waitpid(pid_, &status, WUNTRACED);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == pid_ && WIFSTOPPED(status)) {
+            if (::kill(-pid_, SIGCONT) != 0)
+                ::kill(pid_, SIGCONT);
+            continue;
+        }
+        break;
     }
     pid_ = -1;
 }
