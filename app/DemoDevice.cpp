@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
@@ -127,19 +126,6 @@ void DemoDevice::Stop() {
         return;
     // Its group: the simulator and whatever it may have started, stopped or not.
     EndProcessGroup(pid_);
-    // One that stops on its way out (a terminal's SIGTTOU, a SIGSTOP) is continued again.
-    for (;;) {
-        int status = 0;
-        const pid_t got = ::waitpid(pid_, &status, WUNTRACED);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got == pid_ && WIFSTOPPED(status)) {
-            if (::kill(-pid_, SIGCONT) != 0)
-                ::kill(pid_, SIGCONT);
-            continue;
-        }
-        break;
-    }
     pid_ = -1;
 }
 

@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+
 namespace quenlo {
 
 void EndProcessGroup(pid_t leader) {
@@ -11,11 +13,23 @@ void EndProcessGroup(pid_t leader) {
         ::kill(leader, SIGTERM);
     // Not while the leader runs: a SIGCONT that finds it already ending would
     // discard a stop its exit may wait for (a sanitizer's leak check stops its
-    // threads through ptrace, and would then wait for ever).
+    // threads through ptrace, and would then wait for ever). A stop of the
+    // leader's own is seen below.
     siginfo_t state{};
-    if (::waitid(P_PID, static_cast<id_t>(leader), &state, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) == 0 &&
+    if (::waitid(P_PID, static_cast<id_t>(leader), &state, WEXITED | WNOHANG | WNOWAIT) == 0 &&
         state.si_pid == leader)
         ::kill(target, SIGCONT);
+    for (;;) {
+        int status = 0;
+        const pid_t got = ::waitpid(leader, &status, WUNTRACED);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == leader && WIFSTOPPED(status)) {
+            ::kill(target, SIGCONT);
+            continue;
+        }
+        return;
+    }
 }
 
 }  // namespace quenlo

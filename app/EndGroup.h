@@ -7,10 +7,11 @@
 namespace quenlo {
 
 // Sends SIGTERM to the group led by `leader`, a child of this process (to
-// `leader` alone when it leads none), then SIGCONT when the leader is
-// stopped (a terminal's SIGTTOU or SIGTTIN, a SIGSTOP from outside) or has
-// already ended (another of the group may be stopped), so a stopped process
-// goes on and takes its end and holds no wait that follows. Async-signal-safe.
+// `leader` alone when it leads none), and reaps the leader. A stopped
+// process (a terminal's SIGTTOU or SIGTTIN, a SIGSTOP from outside) is
+// continued so that it takes its end: the group once the leader has ended
+// (another of the group may be stopped), and again whenever the leader stops
+// on its way out, so no stop holds the wait. Async-signal-safe.
 void EndProcessGroup(pid_t leader);
 
 }  // namespace quenlo

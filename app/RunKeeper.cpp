@@ -134,8 +134,6 @@ void WaitForTheClient(pid_t client, const std::function<void(pid_t)>& childEnded
         if (info.si_pid == client)
             return;
         EndProcessGroup(info.si_pid);
-        while (::waitpid(info.si_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
         if (childEnded)
             childEnded(info.si_pid);
     }

@@ -49,8 +49,6 @@
 #include "support/TerminalJob.h"
 #include "support/TerminalSpawn.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -211,13 +209,11 @@ protected:
             variables.push_back("QUENLO_HOME=" + (folder.path() / "program").string());
         if (runtimeFolder)
             variables.push_back("XDG_RUNTIME_DIR=" + runtimeFolder->string());
-        for (char** v = environ; *v; ++v) {
-            const std::string variable = *v;
-            const std::string name = variable.substr(0, variable.find('='));
-            if (name != "HOME" && name != "TMPDIR" && name != "QUENLO_HOME" && name != "DISPLAY" &&
-                name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM" && !name.starts_with("XDG_"))
-                variables.push_back(variable);
-        }
+        for (std::string& variable : testutil::EnvironmentWithout([](std::string_view name) {
+                 return name == "HOME" || name == "TMPDIR" || name == "QUENLO_HOME" || name == "DISPLAY" ||
+                        name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" || name.starts_with("XDG_");
+             }))
+            variables.push_back(std::move(variable));
         return variables;
     }
 
@@ -571,7 +567,6 @@ protected:
     devicesim::VideoStream stream{device};
     pid_t client = -1;
 };
-
 
 // One SIGTERM sent to both processes (kill of both, pkill, killall, a
 // logout) reaches the client twice, directly and through the keeper, in

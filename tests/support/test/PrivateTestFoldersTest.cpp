@@ -21,12 +21,11 @@
 #include <vector>
 
 #include "platform/ProgramFolder.h"
+#include "support/ExecPointers.h"
 #include "support/ReadOutput.h"
 #include "support/TempFolder.h"
 #include "support/TerminalSpawn.h"
 #include "support/WaitUntil.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -95,24 +94,14 @@ protected:
     // ended), in a process group of its own with the end signals' default
     // handling; its output comes through a pipe.
     void Start(const fs::path& temporary, int repeat) {
-        std::vector<std::string> variables{"TMPDIR=" + temporary.string()};
-        for (char** v = environ; *v; ++v) {
-            const std::string variable = *v;
-            const std::string name = variable.substr(0, variable.find('='));
-            if (name != "TMPDIR" && name != "QUENLO_TEST_FOLDERS")
-                variables.push_back(variable);
-        }
+        std::vector<std::string> variables = testutil::EnvironmentWithout(
+            [](std::string_view name) { return name == "TMPDIR" || name == "QUENLO_TEST_FOLDERS"; });
+        variables.push_back("TMPDIR=" + temporary.string());
         std::vector<std::string> arguments{
             (platform::ExecutableFolder() / "test_support").string(),
             "--gtest_filter=PrivateTestFolders.EveryFolderOfTheProgramLiesInOneFolderOfItsOwn",
             "--gtest_repeat=" + std::to_string(repeat)};
-        std::vector<char*> envp, argv;
-        for (auto& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
+        std::vector<char*> envp = testutil::ExecPointers(variables), argv = testutil::ExecPointers(arguments);
 
         int ends[2];
         ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
