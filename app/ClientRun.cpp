@@ -6,6 +6,7 @@
 
 #include "app/DemoRun.h"
 #include "app/EndSignals.h"
+#include "app/ParentSignalState.h"
 #include "app/RunKeeper.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RunFolder.h"
@@ -14,6 +15,8 @@
 namespace quenlo {
 
 int RunClient(int argc, char** argv, bool demo, const std::function<void(session::TavrinAppOptions&)>& adjust) {
+    // A launcher's ignored SIGCHLD or a thread's blocked signals are not the run's.
+    LeaveTheParentsSignalState();
     // First, so a signal while the simulator starts ends the run in order too.
     const EndSignals endSignals;
     // Before the application object: the demo's folders replace $HOME and the

@@ -28,7 +28,8 @@ public:
     // saying why) when the program is not there, cannot be started or says nothing.
     bool Start(const std::filesystem::path& program, const std::string& alarms = kAlarms);
     // Ends the simulator (SIGTERM to its process group, then SIGCONT when it
-    // is stopped) and waits for it: a stopped one ends too.
+    // is stopped; SIGKILL after kEndPatience) and waits for it: a stopped or
+    // hanging one ends too.
     void Stop();
     // Another process ends the simulator (the client leaves it to the run's keeper).
     void Disown();

@@ -1,13 +1,30 @@
 #include "app/EndGroup.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 namespace quenlo {
 
-void EndProcessGroup(pid_t leader) {
+namespace {
+
+// How often a leader that has not ended is looked at for a stop.
+constexpr int kLookEveryMs = 10;
+
+long long NowMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+void EndProcessGroup(pid_t leader, std::chrono::milliseconds patience) {
     const pid_t target = ::kill(-leader, SIGTERM) == 0 ? -leader : leader;
     if (target == leader)
         ::kill(leader, SIGTERM);
@@ -19,17 +36,31 @@ void EndProcessGroup(pid_t leader) {
     if (::waitid(P_PID, static_cast<id_t>(leader), &state, WEXITED | WNOHANG | WNOWAIT) == 0 &&
         state.si_pid == leader)
         ::kill(target, SIGCONT);
+    // Readable once the leader has ended, so its end is seen at once; without
+    // one (an old kernel: poll passes over -1) the wait looks every kLookEveryMs.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, leader, 0));
+    const long long deadline = NowMs() + patience.count();
+    bool killed = false;
     for (;;) {
         int status = 0;
-        const pid_t got = ::waitpid(leader, &status, WUNTRACED);
+        const pid_t got = ::waitpid(leader, &status, WNOHANG | WUNTRACED);
         if (got < 0 && errno == EINTR)
             continue;
         if (got == leader && WIFSTOPPED(status)) {
             ::kill(target, SIGCONT);
             continue;
         }
-        return;
+        if (got != 0)
+            break;  // reaped, or no child of this process to wait for
+        if (!killed && NowMs() >= deadline) {
+            ::kill(target, SIGKILL);
+            killed = true;
+        }
+        pollfd readable{ended, POLLIN, 0};
+        ::poll(&readable, 1, kLookEveryMs);
     }
+    if (ended >= 0)
+        ::close(ended);
 }
 
 }  // namespace quenlo

@@ -56,10 +56,16 @@ std::size_t g_nextPlace = 0;
 // every handled signal while it runs, so one thread never waits for itself).
 std::atomic_flag g_counting;
 
+// The sender of a pass-on the keeper could not write down (a full pipe) and
+// sent as the signal itself: the direct half it pairs with came from anyone.
+constexpr pid_t kAnySender = -1;
+
+bool SameSender(pid_t one, pid_t other) { return one == other || one == kAnySender || other == kAnySender; }
+
 // Whether `end` is the other half of one that came; that one is then paired.
 bool Pairs(const End& end) {
     for (End& earlier : g_unpaired)
-        if (earlier.signal == end.signal && earlier.sender == end.sender && earlier.passedOn != end.passedOn) {
+        if (earlier.signal == end.signal && SameSender(earlier.sender, end.sender) && earlier.passedOn != end.passedOn) {
             earlier.signal = 0;
             return true;
         }
@@ -124,8 +130,13 @@ extern "C" void OnEndSignal(int signal, siginfo_t* info, void*) {
         if (KeeperGone())
             Begin(SIGTERM);
     } else if (signal != PassedOnSignal()) {
-        // A signal a process sent names it; one the kernel sent none.
-        Count({signal, info->si_code <= 0 ? info->si_pid : 0, false});
+        // A signal a process sent names it; one the kernel sent none. One from
+        // the keeper is an end it passed on as it is, its record not written.
+        const pid_t sender = info->si_code <= 0 ? info->si_pid : 0;
+        if (sender > 0 && sender == Keeper())
+            Count({signal, kAnySender, true});
+        else
+            Count({signal, sender, false});
     }
     g_counting.clear(std::memory_order_release);
     errno = saved;
@@ -163,8 +174,10 @@ EndSignals::EndSignals() {
     for (std::size_t i = 0; i < kSignalCount; ++i)
         sigaddset(&action.sa_mask, HandledSignal(i));
     for (std::size_t i = 0; i < kSignalCount; ++i) {
-        // One ignored from the start (nohup's SIGHUP) stays ignored.
-        if (::sigaction(HandledSignal(i), nullptr, &g_previous[i]) != 0 || g_previous[i].sa_handler == SIG_IGN)
+        // An end signal ignored from the start (nohup's SIGHUP) stays ignored;
+        // the keeper's two are the run's own, whatever the parent ignored.
+        if (::sigaction(HandledSignal(i), nullptr, &g_previous[i]) != 0 ||
+            (i < std::size(kEndSignals) && g_previous[i].sa_handler == SIG_IGN))
             continue;
         if (::sigaction(HandledSignal(i), &action, nullptr) != 0) {
             PreviousHandling();

@@ -18,6 +18,9 @@
 // signal sent to the client directly by the same sender (pkill, a logout) are
 // one end, told apart from two by where each came from (RunKeeper), never by
 // the time between them.
+//
+// An end signal ignored from the start (nohup's SIGHUP) stays ignored; the
+// keeper's two are handled whatever the parent left them.
 
 #include <QPointer>
 #include <QSocketNotifier>

@@ -14,8 +14,9 @@
 // or stripped of its data at the user's limit of queued signals, loses
 // nothing. The client so tells a passed-on end from the same signal sent to
 // it directly by the same sender (pkill, a logout): the two are one end
-// (EndSignals). Only where the record cannot be written is the signal passed
-// on as it is. Every other signal that would end the keeper is passed on as
+// (EndSignals). Only where the record cannot be written (a full pipe) is the
+// signal passed on as it is; the client takes an end signal its keeper sent
+// as passed on, the half of one sent to it directly by anyone. Every other signal that would end the keeper is passed on as
 // it is, or ignored where it can only concern the keeper itself; only SIGKILL
 // ends it. Ctrl+Z stops both,
 // and both go on together. A child of the run's that ends early (the demo's
@@ -36,7 +37,9 @@ namespace quenlo {
 // returns: it waits for the client, calls `childEnded` with each other child
 // it reaps meanwhile (after ending that child's process group), runs `end`,
 // and ends as the client did. False when no process can be made: the run
-// goes on in this process alone. Call it before any thread starts.
+// goes on in this process alone. Call it before any thread starts, with
+// SIGCHLD at its default (LeaveTheParentsSignalState): ignored, the kernel
+// would reap the client before its status could be read.
 bool SplitOffClient(const std::function<void()>& end, const std::function<void(pid_t)>& childEnded = {});
 
 // In the client: whether its keeper has gone before it (it was killed).

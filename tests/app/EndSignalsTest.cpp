@@ -114,6 +114,21 @@ bool SimulatorAlive(pid_t pid) {
     return command.find("devicesim") != std::string::npos;
 }
 
+// What a parent may leave a program it starts through exec: signals ignored
+// (a launcher's SIGCHLD, nohup's SIGHUP) or blocked (a thread that reads its
+// signals from a descriptor).
+struct ParentState {
+    std::vector<int> ignored, blocked;
+};
+
+// "N,N…", as as_launched takes them.
+std::string Numbers(const std::vector<int>& list) {
+    std::string numbers;
+    for (const int signal : list)
+        numbers += (numbers.empty() ? "" : ",") + std::to_string(signal);
+    return numbers;
+}
+
 // quenlo started as a user starts it from a terminal, with a home folder of
 // its own and nothing of the user's environment.
 class QuenloProcessTest : public ::testing::Test {
@@ -217,9 +232,18 @@ protected:
         return variables;
     }
 
-    // The program and its arguments (--demo first when `demo`).
+    // The program and its arguments (--demo first when `demo`), behind
+    // as_launched where the parent leaves signals ignored or blocked.
     std::vector<std::string> Arguments(bool demo) const {
-        std::vector<std::string> arguments{(platform::ExecutableFolder() / programName).string()};
+        std::vector<std::string> arguments;
+        for (const auto& [option, numbers] : {std::pair{"--ignore", parent.ignored}, {"--block", parent.blocked}})
+            if (!numbers.empty())
+                arguments.insert(arguments.end(), {option, Numbers(numbers)});
+        if (!arguments.empty()) {
+            arguments.insert(arguments.begin(), (platform::ExecutableFolder() / "as_launched").string());
+            arguments.emplace_back("--");
+        }
+        arguments.push_back((platform::ExecutableFolder() / programName).string());
         if (demo)
             arguments.emplace_back("--demo");
         arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
@@ -319,6 +343,8 @@ protected:
     std::optional<fs::path> runtimeFolder;
     // The run's RLIMIT_SIGPENDING at 0: no signal can be queued to it.
     bool noQueuedSignals = false;
+    // The signal state its parent leaves it (none: as a terminal starts it).
+    ParentState parent;
     pid_t pid_ = -1;
     int output_ = -1;
     fs::path demoFolder;
@@ -610,6 +636,10 @@ struct OneEnd {
     std::vector<Step> steps;
     int runs = 1;
     bool noQueuedSignals = false;
+    // How the run's parent left it.
+    ParentState parent{};
+    // The keeper's pass-on pipe full before the steps: it passes each end on as the signal itself.
+    bool passOnFull = false;
 };
 
 class OneEndTest : public RecordingRunTest, public ::testing::WithParamInterface<OneEnd> {
@@ -619,6 +649,59 @@ protected:
         return std::ranges::any_of(GetParam().steps,
                                    [](const Step& step) { return step.to != To::Client && step.signal == SIGKILL; });
     }
+    // Fills the keeper's pass-on pipe from outside, through the kernel's name
+    // for the keeper's write end (the pipe whose read end the client holds
+    // and the keeper does not), with records the client passes over; false
+    // when none is found.
+    bool FillThePassOn() const {
+        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd")) {
+            const std::string fd = entry.path().filename().string();
+            const std::optional<std::string> pipe = OpenFile(pid_, fd);
+            if (!pipe || !pipe->starts_with("pipe:") || AccessMode(pid_, fd) != O_WRONLY ||
+                !HoldsForReading(client, *pipe) || HoldsForReading(pid_, *pipe))
+                continue;
+            const int writeEnd = ::open(entry.path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writeEnd < 0)
+                return false;
+            const std::vector<char> nothing(64 * 1024, 0);
+            while (::write(writeEnd, nothing.data(), nothing.size()) > 0) {
+            }
+            const int zero = 0;
+            while (::write(writeEnd, &zero, sizeof zero) > 0) {
+            }
+            const bool full = errno == EAGAIN;
+            ::close(writeEnd);
+            return full;
+        }
+        return false;
+    }
+
+    // What a process's descriptor names ("pipe:[N]" for a pipe).
+    static std::optional<std::string> OpenFile(pid_t pid, const std::string& fd) {
+        std::error_code ec;
+        const fs::path target = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + fd, ec);
+        return ec ? std::nullopt : std::optional<std::string>(target.string());
+    }
+
+    // O_RDONLY, O_WRONLY or O_RDWR: how a process's descriptor was opened (-1: not known).
+    static int AccessMode(pid_t pid, const std::string& fd) {
+        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + fd);
+        for (std::string line; std::getline(info, line);)
+            if (line.starts_with("flags:"))
+                return static_cast<int>(std::stol(line.substr(6), nullptr, 8) & O_ACCMODE);
+        return -1;
+    }
+
+    static bool HoldsForReading(pid_t pid, const std::string& file) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+            const std::string fd = entry.path().filename().string();
+            if (OpenFile(pid, fd) == file && AccessMode(pid, fd) == O_RDONLY)
+                return true;
+        }
+        return false;
+    }
+
     void TearDown() override {
         if (client > 0 && KillsTheKeeper() && ::waitpid(client, nullptr, WNOHANG) == 0) {
             ::kill(client, SIGKILL);
@@ -634,7 +717,11 @@ TEST_P(OneEndTest, EndsTheRunInOrder) {
         ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     }
     noQueuedSignals = GetParam().noQueuedSignals;
+    parent = GetParam().parent;
     ASSERT_TRUE(StartRecording());
+    if (GetParam().passOnFull) {
+        ASSERT_TRUE(FillThePassOn());
+    }
     ASSERT_TRUE(Send(GetParam().steps));
     std::optional<int> status = WaitForEnd();
     ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
@@ -652,6 +739,15 @@ TEST_P(OneEndTest, EndsTheRunInOrder) {
 
 void PrintTo(const OneEnd& end, std::ostream* out) { *out << end.name; }
 
+// A logout: SIGTERM and SIGCONT to every process of the session, then SIGHUP to each.
+std::vector<Step> Logout() {
+    return {{To::Keeper, SIGTERM}, {To::Keeper, SIGCONT}, {To::Client, SIGTERM},
+            {To::Client, SIGCONT}, {To::Keeper, SIGHUP},  {To::Client, SIGHUP}};
+}
+
+// The keeper's two signals, ignored by the parent.
+ParentState OwnSignalsIgnored() { return {.ignored = {quenlo::PassedOnSignal(), quenlo::KeeperGoneSignal()}}; }
+
 // Each row as many times as it says, the runs told apart by a number.
 std::vector<OneEnd> Runs(std::vector<OneEnd> rows) {
     std::vector<OneEnd> runs;
@@ -668,11 +764,7 @@ std::vector<OneEnd> Runs(std::vector<OneEnd> rows) {
 INSTANTIATE_TEST_SUITE_P(
     Ends, OneEndTest,
     ::testing::ValuesIn(Runs({
-        // A logout: SIGTERM and SIGCONT to every process of the session, then SIGHUP to each.
-        {"Logout",
-         {{To::Keeper, SIGTERM}, {To::Keeper, SIGCONT}, {To::Client, SIGTERM}, {To::Client, SIGCONT},
-          {To::Keeper, SIGHUP}, {To::Client, SIGHUP}},
-         10},
+        {"Logout", Logout(), 10},
         {"TermThenHupToBoth", {{To::Both, SIGTERM}, {To::Both, SIGHUP}}, 8},
         {"TermThenHupToTheClient", {{To::Client, SIGTERM}, {To::Client, SIGHUP}}, 6},
         // Both pending at once, as the race leaves them: the kernel hands SIGHUP
@@ -686,6 +778,34 @@ INSTANTIATE_TEST_SUITE_P(
         {"KeeperKilledThenTermToTheClientMs50", {{To::Keeper, SIGKILL}, {To::Client, SIGTERM, 50}}},
         // The pass-on cannot be queued: the user's queued signals are at their limit.
         {"TermToBothNoQueuedSignals", {{To::Both, SIGTERM}}, 6, true},
+        // The pass-on cannot be written down: the keeper's kill is the passed-on half
+        // (the client reads the pipe empty once that has come).
+        {.name = "TermToBothPassOnFull",
+         .steps = {{To::Keeper, SIGTERM}, {To::Client, SIGTERM, kTaken}},
+         .runs = 3,
+         .passOnFull = true},
+        // Started as a parent may leave it. SIGCHLD ignored: the kernel would reap
+        // the client before the keeper could read how it ended.
+        {.name = "ChldIgnoredTermToTheKeeper", .steps = {{To::Keeper, SIGTERM}}, .parent = {.ignored = {SIGCHLD}}},
+        // The end signals blocked by a thread that reads them from a descriptor.
+        {.name = "EndsBlockedTermToBoth",
+         .steps = {{To::Both, SIGTERM}},
+         .parent = {.blocked = {SIGINT, SIGTERM, SIGHUP}}},
+        {.name = "EndsBlockedLogout", .steps = Logout(), .parent = {.blocked = {SIGINT, SIGTERM, SIGHUP}}},
+        // The run's own signals ignored: they are handled all the same.
+        {.name = "OwnIgnoredTermToBoth", .steps = {{To::Both, SIGTERM}}, .runs = 3, .parent = OwnSignalsIgnored()},
+        {.name = "OwnIgnoredTermToBothMs10",
+         .steps = {{To::Keeper, SIGTERM}, {To::Client, SIGTERM, 10}},
+         .runs = 3,
+         .parent = OwnSignalsIgnored()},
+        {.name = "OwnIgnoredLogout", .steps = Logout(), .parent = OwnSignalsIgnored()},
+        {.name = "KeeperGoneIgnoredKeeperKilled",
+         .steps = {{To::Keeper, SIGKILL}},
+         .parent = {.ignored = {quenlo::KeeperGoneSignal()}}},
+        // nohup's SIGHUP stays ignored; SIGTERM ends the run as ever.
+        {.name = "HupIgnoredHupThenTermToBoth",
+         .steps = {{To::Both, SIGHUP}, {To::Both, SIGTERM, 50}},
+         .parent = {.ignored = {SIGHUP}}},
     })),
     [](const ::testing::TestParamInfo<OneEnd>& info) { return info.param.name; });
 
@@ -696,6 +816,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct TwoEnds {
     const char* name;
     std::vector<Step> steps;
+    ParentState parent{};
 };
 
 void PrintTo(const TwoEnds& ends, std::ostream* out) { *out << ends.name; }
@@ -703,6 +824,7 @@ void PrintTo(const TwoEnds& ends, std::ostream* out) { *out << ends.name; }
 class TwoEndsTest : public RecordingRunTest, public ::testing::WithParamInterface<TwoEnds> {};
 
 TEST_P(TwoEndsTest, EndTheRunAtOnce) {
+    parent = GetParam().parent;
     ASSERT_TRUE(StartRecording());
     ASSERT_TRUE(Send(GetParam().steps));
     const std::optional<int> status = WaitForEnd();
@@ -721,7 +843,10 @@ INSTANTIATE_TEST_SUITE_P(
         TwoEnds{"BothTermAfterAHangUp",
                 {{To::Keeper, SIGHUP},
                  {To::Both, SIGTERM, kTaken},
-                 {To::Both, SIGTERM, kTaken}}}),
+                 {To::Both, SIGTERM, kTaken}}},
+        TwoEnds{"TheKeeperTermMs50EndsBlocked",
+                {{To::Keeper, SIGTERM}, {To::Keeper, SIGTERM, 50}},
+                {.blocked = {SIGINT, SIGTERM, SIGHUP}}}),
     [](const ::testing::TestParamInfo<TwoEnds>& info) { return std::string(info.param.name); });
 
 // A keeper killed with the signal it cannot catch, sent one it passes on
@@ -895,23 +1020,44 @@ void PlaceAt(const fs::path& from, const fs::path& to) {
 // group, which is no longer its own (once the simulator is reaped, its
 // number may be another process's). Seen here with a stand-in simulator
 // that outlives the keeper and notes every signal it gets, with its sender.
-TEST_F(QuenloProcessTest, AfterTheKeepersDeathTheClientSignalsNoSimulator) {
-    const fs::path bin = platform::ExecutableFolder(), program = folder.path() / "standin";
-    fs::create_directories(program);
-    PlaceAt(bin / "quenlo", program / "quenlo");
-    PlaceAt(bin / "CtrlFile.ini", program / "CtrlFile.ini");
-    PlaceAt(bin / "simulator-standin" / "devicesim", program / "devicesim");
-    programName = (program / "quenlo").string();
-    ASSERT_TRUE(Start());
-    const pid_t keeper = pid_, client = StartedClient();
-    ASSERT_NE(client, keeper);
-    const std::vector<pid_t> simulators = Simulators();
-    ASSERT_EQ(simulators.size(), 1u);
-    const testutil::AtScopeEnd standInKilled([standIn = simulators[0]] {
-        if (SimulatorAlive(standIn))
+class StandInRunTest : public QuenloProcessTest {
+protected:
+    // quenlo run from a folder of the test's, with the stand-in as its simulator.
+    void SetUp() override {
+        QuenloProcessTest::SetUp();
+        const fs::path bin = platform::ExecutableFolder();
+        fs::create_directories(program);
+        PlaceAt(bin / "quenlo", program / "quenlo");
+        PlaceAt(bin / "CtrlFile.ini", program / "CtrlFile.ini");
+        PlaceAt(bin / "simulator-standin" / "devicesim", program / "devicesim");
+        programName = (program / "quenlo").string();
+    }
+    // The stand-in outlives what does not kill it.
+    void TearDown() override {
+        QuenloProcessTest::TearDown();
+        if (standIn > 0 && SimulatorAlive(standIn))
             ::kill(standIn, SIGKILL);
-    });
-    ASSERT_TRUE(WaitFor([&] { return PlayerSocket(client).has_value(); })) << "no player socket";
+    }
+
+    // Starts the demo; true once its keeper, client and stand-in are found
+    // and the client runs (its player socket made).
+    bool StartTheRun() {
+        if (!Start())
+            return false;
+        keeper = pid_;
+        client = StartedClient();
+        const std::vector<pid_t> simulators = Simulators();
+        if (simulators.size() == 1)
+            standIn = simulators[0];
+        return client != keeper && standIn > 0 && WaitFor([&] { return PlayerSocket(client).has_value(); });
+    }
+
+    const fs::path program = folder.path() / "standin";
+    pid_t keeper = -1, client = -1, standIn = -1;
+};
+
+TEST_F(StandInRunTest, AfterTheKeepersDeathTheClientSignalsNoSimulator) {
+    ASSERT_TRUE(StartTheRun());
 
     ASSERT_EQ(::kill(keeper, SIGKILL), 0);
     ASSERT_TRUE(WaitForEnd());
@@ -920,7 +1066,7 @@ TEST_F(QuenloProcessTest, AfterTheKeepersDeathTheClientSignalsNoSimulator) {
     EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
     // A real-time signal of the test's comes after every earlier standard one.
     const std::string marker = std::to_string(SIGRTMIN) + " " + std::to_string(::getpid()) + "\n";
-    ASSERT_EQ(::kill(simulators[0], SIGRTMIN), 0);
+    ASSERT_EQ(::kill(standIn, SIGRTMIN), 0);
     std::string noted;
     ASSERT_TRUE(WaitFor([&] {
         return platform::ReadWholeFile(program / "signals", noted) && noted.find(marker) != std::string::npos;
@@ -933,6 +1079,48 @@ TEST_F(QuenloProcessTest, AfterTheKeepersDeathTheClientSignalsNoSimulator) {
     pid_t sender = 0;
     while (lines >> signal >> sender)
         EXPECT_NE(sender, client) << "the client sent " << sigabbrev_np(signal);
+}
+
+// A simulator that does not end by SIGTERM (the stand-in takes it and goes
+// on) holds the end only for a bounded while: it is killed, and the run ends
+// in order and leaves nothing.
+TEST_F(StandInRunTest, ASimulatorThatIgnoresSigtermIsKilled) {
+    ASSERT_TRUE(StartTheRun());
+
+    ASSERT_EQ(::kill(keeper, SIGTERM), 0);
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
+    EXPECT_FALSE(SimulatorAlive(standIn));
+    std::string noted;
+    EXPECT_TRUE(platform::ReadWholeFile(program / "signals", noted) &&
+                noted.find(std::to_string(SIGTERM) + " " + std::to_string(keeper) + "\n") != std::string::npos)
+        << "the stand-in got no SIGTERM: " << noted;
+    EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+}
+
+// A demo started with SIGCHLD ignored (as launchers start programs, to leave
+// no zombies): the keeper still waits for the client alone, so SIGTERM ends
+// the run in order, with the client's status, and leaves nothing.
+TEST_F(QuenloProcessTest, ADemoStartedWithSigchldIgnoredEndsInOrder) {
+    parent.ignored = {SIGCHLD};
+    ASSERT_TRUE(Start());
+    const pid_t client = StartedClient();
+    ASSERT_NE(client, pid_);
+    const std::vector<pid_t> simulators = Simulators();
+    ASSERT_EQ(simulators.size(), 1u);
+    ASSERT_TRUE(WaitFor([&] { return PlayerSocket(client).has_value(); })) << "no player socket";
+
+    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
+    const std::optional<int> status = WaitForEnd();
+    if (!status && SimulatorAlive(simulators[0]))
+        ::kill(simulators[0], SIGKILL);
+    ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
+    EXPECT_FALSE(SimulatorAlive(simulators[0]));
+    EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
 }
 
 // A shared $XDG_RUNTIME_DIR (mode 1777, a value kept across su) is not used:
