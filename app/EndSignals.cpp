@@ -65,7 +65,8 @@ bool SameSender(pid_t one, pid_t other) { return one == other || one == kAnySend
 // Whether `end` is the other half of one that came; that one is then paired.
 bool Pairs(const End& end) {
     for (End& earlier : g_unpaired)
-        if (earlier.signal == end.signal && SameSender(earlier.sender, end.sender) && earlier.passedOn != end.passedOn) {
+        if (earlier.signal == end.signal && SameSender(earlier.sender, end.sender) &&
+            earlier.passedOn != end.passedOn) {
             earlier.signal = 0;
             return true;
         }

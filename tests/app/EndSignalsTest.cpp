@@ -3,8 +3,10 @@
 // leaves no demo folder, no player socket and no simulator behind, and the
 // home folder as it was; a second signal ends the process at once. One
 // signal sent to both of its processes is one end; a keeper killed, or sent
-// a signal it passes on, leaves nothing behind either; and the run's private
-// files never lie in a shared runtime folder.
+// a signal it passes on, leaves nothing behind either, nor does a run its
+// parent started with signals ignored or blocked, nor one whose simulator
+// ignores SIGTERM; and the run's private files never lie in a shared runtime
+// folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -985,16 +987,32 @@ TEST_F(QuenloProcessTest, WithTostopOneCtrlCEndsADemoWhoseSearchPortIsTaken) {
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
 }
 
-// A simulator stopped from outside (SIGSTOP) is continued by its end: the
-// run ends in order all the same and leaves nothing.
-TEST_F(QuenloProcessTest, AStoppedSimulatorDoesNotHoldTheEnd) {
+// A demo that SIGTERM ends in order, leaving nothing, however it was left:
+// its simulator stopped from outside (SIGSTOP; its end continues it), or the
+// run started with SIGCHLD ignored (as launchers start programs, to leave no
+// zombies; the keeper still waits for the client alone and ends as it did).
+struct DemoLeft {
+    const char* name;
+    ParentState parent;
+    bool simulatorStopped;
+};
+
+void PrintTo(const DemoLeft& left, std::ostream* out) { *out << left.name; }
+
+class SigtermEndsTheDemoTest : public QuenloProcessTest, public ::testing::WithParamInterface<DemoLeft> {};
+
+TEST_P(SigtermEndsTheDemoTest, InOrder) {
+    parent = GetParam().parent;
     ASSERT_TRUE(Start());
     const pid_t client = StartedClient();
     ASSERT_NE(client, pid_);
     const std::vector<pid_t> simulators = Simulators();
     ASSERT_EQ(simulators.size(), 1u);
-    ASSERT_EQ(::kill(simulators[0], SIGSTOP), 0);
-    ASSERT_TRUE(WaitFor([&] { return State(simulators[0]) == 'T'; }));
+    ASSERT_TRUE(WaitFor([&] { return PlayerSocket(client).has_value(); })) << "no player socket";
+    if (GetParam().simulatorStopped) {
+        ASSERT_EQ(::kill(simulators[0], SIGSTOP), 0);
+        ASSERT_TRUE(WaitFor([&] { return State(simulators[0]) == 'T'; }));
+    }
 
     ASSERT_EQ(::kill(pid_, SIGTERM), 0);
     const std::optional<int> status = WaitForEnd();
@@ -1006,6 +1024,11 @@ TEST_F(QuenloProcessTest, AStoppedSimulatorDoesNotHoldTheEnd) {
     EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Left, SigtermEndsTheDemoTest,
+                         ::testing::Values(DemoLeft{"SimulatorStopped", {}, true},
+                                           DemoLeft{"SigchldIgnored", {.ignored = {SIGCHLD}}, false}),
+                         [](const ::testing::TestParamInfo<DemoLeft>& info) { return std::string(info.param.name); });
 
 // `from` at `to`: a hard link where the two share a file system, else a copy.
 void PlaceAt(const fs::path& from, const fs::path& to) {
@@ -1096,29 +1119,6 @@ TEST_F(StandInRunTest, ASimulatorThatIgnoresSigtermIsKilled) {
     EXPECT_TRUE(platform::ReadWholeFile(program / "signals", noted) &&
                 noted.find(std::to_string(SIGTERM) + " " + std::to_string(keeper) + "\n") != std::string::npos)
         << "the stand-in got no SIGTERM: " << noted;
-    EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
-    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
-}
-
-// A demo started with SIGCHLD ignored (as launchers start programs, to leave
-// no zombies): the keeper still waits for the client alone, so SIGTERM ends
-// the run in order, with the client's status, and leaves nothing.
-TEST_F(QuenloProcessTest, ADemoStartedWithSigchldIgnoredEndsInOrder) {
-    parent.ignored = {SIGCHLD};
-    ASSERT_TRUE(Start());
-    const pid_t client = StartedClient();
-    ASSERT_NE(client, pid_);
-    const std::vector<pid_t> simulators = Simulators();
-    ASSERT_EQ(simulators.size(), 1u);
-    ASSERT_TRUE(WaitFor([&] { return PlayerSocket(client).has_value(); })) << "no player socket";
-
-    ASSERT_EQ(::kill(pid_, SIGTERM), 0);
-    const std::optional<int> status = WaitForEnd();
-    if (!status && SimulatorAlive(simulators[0]))
-        ::kill(simulators[0], SIGKILL);
-    ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
-    EXPECT_FALSE(SimulatorAlive(simulators[0]));
     EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
 }

@@ -20,13 +20,14 @@ namespace {
 
 // Adds each number of "N,N…" to `signals`; false for anything else.
 bool AddNumbers(const char* list, sigset_t& signals) {
-    std::string text = list;
+    const std::string text = list;
     std::size_t at = 0;
     while (at <= text.size()) {
         const std::size_t end = std::min(text.find(',', at), text.size());
         char* stop = nullptr;
         const long signal = std::strtol(text.c_str() + at, &stop, 10);
-        if (stop != text.c_str() + end || signal <= 0 || signal > SIGRTMAX || sigaddset(&signals, static_cast<int>(signal)) != 0)
+        if (stop != text.c_str() + end || signal <= 0 || signal > SIGRTMAX ||
+            sigaddset(&signals, static_cast<int>(signal)) != 0)
             return false;
         at = end + 1;
     }
