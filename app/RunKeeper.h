@@ -16,10 +16,10 @@
 // it directly by the same sender (pkill, a logout): the two are one end
 // (EndSignals). Only where the record cannot be written (a full pipe) is the
 // signal passed on as it is; the client takes an end signal its keeper sent
-// as passed on, the half of one sent to it directly by anyone. Every other signal that would end the keeper is passed on as
-// it is, or ignored where it can only concern the keeper itself; only SIGKILL
-// ends it. Ctrl+Z stops both,
-// and both go on together. A child of the run's that ends early (the demo's
+// as passed on, the half of one sent to it directly by anyone. Every other
+// signal that would end the keeper is passed on as it is, or ignored where it
+// can only concern the keeper itself; only SIGKILL ends it. Ctrl+Z stops
+// both, and both go on together. A child of the run's that ends early (the demo's
 // simulator) is reaped at once.
 //
 // A keeper that is gone all the same (SIGKILL) sends the client
