@@ -15,10 +15,11 @@
 namespace quenlo {
 
 int RunClient(int argc, char** argv, bool demo, const std::function<void(session::TavrinAppOptions&)>& adjust) {
-    // A launcher's ignored SIGCHLD or a thread's blocked signals are not the run's.
-    LeaveTheParentsSignalState();
     // First, so a signal while the simulator starts ends the run in order too.
     const EndSignals endSignals;
+    // A launcher's ignored SIGCHLD or a thread's blocked signals are not the
+    // run's; an end signal that waited behind the block begins an end now.
+    LeaveTheParentsSignalState();
     // Before the application object: the demo's folders replace $HOME and the
     // XDG folders, which Qt reads once.
     DemoRun demoRun;

@@ -4,10 +4,11 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "app/MonotonicClock.h"
 
 namespace quenlo {
 
@@ -15,12 +16,6 @@ namespace {
 
 // How often a leader that has not ended is looked at for a stop.
 constexpr int kLookEveryMs = 10;
-
-long long NowMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 }  // namespace
 
@@ -39,7 +34,7 @@ void EndProcessGroup(pid_t leader, std::chrono::milliseconds patience) {
     // Readable once the leader has ended, so its end is seen at once; without
     // one (an old kernel: poll passes over -1) the wait looks every kLookEveryMs.
     const int ended = static_cast<int>(::syscall(SYS_pidfd_open, leader, 0));
-    const long long deadline = NowMs() + patience.count();
+    const long long deadline = MonotonicMs() + patience.count();
     bool killed = false;
     for (;;) {
         int status = 0;
@@ -52,7 +47,7 @@ void EndProcessGroup(pid_t leader, std::chrono::milliseconds patience) {
         }
         if (got != 0)
             break;  // reaped, or no child of this process to wait for
-        if (!killed && NowMs() >= deadline) {
+        if (!killed && MonotonicMs() >= deadline) {
             ::kill(target, SIGKILL);
             killed = true;
         }

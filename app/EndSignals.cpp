@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <iterator>
-#include <optional>
 
+#include "app/MonotonicClock.h"
 #include "app/RunKeeper.h"
 #include "gui/NestedLoop.h"
 
@@ -21,125 +21,64 @@ namespace quenlo {
 namespace {
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// The end signals, then the keeper's two (RunKeeper).
-constexpr std::size_t kSignalCount = std::size(kEndSignals) + 2;
+// The end signals, then the keeper's going (RunKeeper).
+constexpr std::size_t kSignalCount = std::size(kEndSignals) + 1;
 
-int HandledSignal(std::size_t i) {
-    if (i < std::size(kEndSignals))
-        return kEndSignals[i];
-    return i == std::size(kEndSignals) ? PassedOnSignal() : KeeperGoneSignal();
-}
+int HandledSignal(std::size_t i) { return i < std::size(kEndSignals) ? kEndSignals[i] : KeeperGoneSignal(); }
 
-// Touched by the handler: lock-free atomics and a descriptor set before the
+// Touched by the handler: lock-free atomics, and what is set before the
 // handlers are.
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<long long>::is_always_lock_free);
 // The signal that began the end (the GUI thread was told), 0 before any.
 std::atomic<int> g_received{0};
-// The first end from the user (a SIGINT or SIGTERM that counted), 0 before any.
+// The end's first SIGINT or SIGTERM, 0 before any.
 std::atomic<int> g_counted{0};
+// When the end began, on the monotonic clock.
+std::atomic<long long> g_beganAtMs{0};
+long long g_graceMs = 0;
 int g_pipe[2] = {-1, -1};
 // How each signal was handled before, put back at the end.
 struct sigaction g_previous[kSignalCount];
 bool g_handled[kSignalCount] = {};
-
-// An end that came, until its other half came too: a signal passed on by the
-// keeper and the same signal sent directly by the same sender are one end.
-struct End {
-    int signal = 0;  // 0: a free place
-    pid_t sender = 0;
-    bool passedOn = false;
-};
-constexpr std::size_t kUnpaired = 16;
-End g_unpaired[kUnpaired];
-std::size_t g_nextPlace = 0;
-// Over the counting: a handler on one thread blocks the others (each holds
+// Over the taking: a handler on one thread blocks the others (each holds
 // every handled signal while it runs, so one thread never waits for itself).
-std::atomic_flag g_counting;
+std::atomic_flag g_taking;
 
-// The sender of a pass-on the keeper could not write down (a full pipe) and
-// sent as the signal itself: the direct half it pairs with came from anyone.
-constexpr pid_t kAnySender = -1;
-
-bool SameSender(pid_t one, pid_t other) { return one == other || one == kAnySender || other == kAnySender; }
-
-// Whether `end` is the other half of one that came; that one is then paired.
-bool Pairs(const End& end) {
-    for (End& earlier : g_unpaired)
-        if (earlier.signal == end.signal && SameSender(earlier.sender, end.sender) &&
-            earlier.passedOn != end.passedOn) {
-            earlier.signal = 0;
-            return true;
-        }
-    return false;
-}
-
-void Keep(const End& end) {
-    g_unpaired[g_nextPlace] = end;
-    g_nextPlace = (g_nextPlace + 1) % kUnpaired;
-}
-
-// The end begins, once: noted, and the GUI thread told.
-void Begin(int signal) {
+// The end begins, once: noted with its time, and the GUI thread told.
+void Begin(int signal, long long now) {
     if (g_received.load() != 0)
         return;
+    g_beganAtMs = now;
     g_received = signal;
     const char number = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
 }
 
-// A second end from the user: the process ends at once. The signal is held
-// until the handler returns, then its default ends the process.
+// A second end: the process ends at once. The signal is held until the
+// handler returns, then its default ends the process.
 void EndAtOnce(int signal) {
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
-// An end, direct or passed on. Only the user's SIGINT and SIGTERM count, one
-// and its other half once; a second that counts ends the process at once. A
-// hang-up says the terminal or the session has gone (a logout sends it after
-// SIGTERM, but the kernel hands a pending SIGHUP over first; a closed
-// terminal's comes from the shell and the kernel both): it begins the end
-// but never counts, so the user's next signal is still the first.
-void Count(const End& end) {
-    if (end.signal == SIGHUP) {
-        Begin(SIGHUP);
-        return;
-    }
-    if (Pairs(end))
-        return;
-    Keep(end);
-    if (g_counted.load() != 0) {
-        EndAtOnce(end.signal);
-        return;
-    }
-    g_counted = end.signal;
-    Begin(end.signal);
-}
-
-extern "C" void OnEndSignal(int signal, siginfo_t* info, void*) {
+extern "C" void OnEndSignal(int signal) {
     const int saved = errno;
-    while (g_counting.test_and_set(std::memory_order_acquire)) {
+    while (g_taking.test_and_set(std::memory_order_acquire)) {
     }
-    // What the keeper passed on first, whichever signal woke the handler: a
-    // wake-up merged with another or taken by an earlier run loses nothing.
-    while (const std::optional<PassedOn> passedOn = TakePassedOn())
-        Count({passedOn->signal, passedOn->sender, true});
+    const long long now = MonotonicMs();
     if (signal == KeeperGoneSignal()) {
-        // The keeper's going ends the run in order, as SIGTERM does, but is
-        // never the user's end (nor is the kernel's hang-up of the group it
-        // leaves orphaned and stopped: a SIGHUP as any other).
+        // A keeper killed outright: the run ends in order, as by SIGTERM.
         if (KeeperGone())
-            Begin(SIGTERM);
-    } else if (signal != PassedOnSignal()) {
-        // A signal a process sent names it; one the kernel sent none. One from
-        // the keeper is an end it passed on as it is, its record not written.
-        const pid_t sender = info->si_code <= 0 ? info->si_pid : 0;
-        if (sender > 0 && sender == Keeper())
-            Count({signal, kAnySender, true});
-        else
-            Count({signal, sender, false});
+            Begin(SIGTERM, now);
+    } else if (signal != SIGHUP && g_received.load() != 0 && now - g_beganAtMs.load() >= g_graceMs) {
+        EndAtOnce(signal);
+    } else {
+        Begin(signal, now);
+        if (signal != SIGHUP && g_counted.load() == 0)
+            g_counted = signal;
     }
-    g_counting.clear(std::memory_order_release);
+    g_taking.clear(std::memory_order_release);
     errno = saved;
 }
 
@@ -149,9 +88,8 @@ void PreviousHandling() {
             if (i < std::size(kEndSignals)) {
                 ::sigaction(HandledSignal(i), &g_previous[i], nullptr);
             } else {
-                // The client is past its end: a late pass-on (the other half
-                // of one that came) or the keeper's going is no end any more,
-                // and never ends it by a signal of its own.
+                // The client is past its end: the keeper's going is no end any
+                // more, and never ends it by a signal of its own.
                 ::signal(HandledSignal(i), SIG_IGN);
             }
             g_handled[i] = false;
@@ -160,23 +98,22 @@ void PreviousHandling() {
 
 }  // namespace
 
-EndSignals::EndSignals() {
+EndSignals::EndSignals(std::chrono::milliseconds grace) {
     if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     ownsPipe_ = true;
     g_received = 0;
     g_counted = 0;
-    for (End& end : g_unpaired)
-        end = {};
+    g_graceMs = grace.count();
     struct sigaction action {};
-    action.sa_sigaction = OnEndSignal;
-    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    action.sa_handler = OnEndSignal;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < kSignalCount; ++i)
         sigaddset(&action.sa_mask, HandledSignal(i));
     for (std::size_t i = 0; i < kSignalCount; ++i) {
         // An end signal ignored from the start (nohup's SIGHUP) stays ignored;
-        // the keeper's two are the run's own, whatever the parent ignored.
+        // the keeper's going is the run's own, whatever the parent ignored.
         if (::sigaction(HandledSignal(i), nullptr, &g_previous[i]) != 0 ||
             (i < std::size(kEndSignals) && g_previous[i].sa_handler == SIG_IGN))
             continue;

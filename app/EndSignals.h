@@ -5,22 +5,18 @@
 // and folder). The handler only writes the signal's number into a pipe; the
 // GUI thread reads it and does the closing.
 //
-// Only the user's ends count: a second SIGINT or SIGTERM while the first
-// one's end runs ends the process at once, as the signal's default would. A
-// hang-up (SIGHUP), a keeper that has gone (killed outright) and the hang-up
-// that the kernel sends the client's group when that keeper leaves it
-// stopped begin the end when none has begun, but never count: the SIGINT or
-// SIGTERM after them is still the first, whatever order the kernel hands
-// pending signals over in (a logout sends SIGTERM, then SIGHUP, and the
-// kernel hands SIGHUP over first).
-//
-// One end is counted once: a signal the run's keeper passes on and the same
-// signal sent to the client directly by the same sender (pkill, a logout) are
-// one end, told apart from two by where each came from (RunKeeper), never by
-// the time between them.
+// One action is one end, told by time, never by who sent a signal: every
+// SIGINT, SIGTERM or SIGHUP within kGrace of the end's start (the first end
+// signal; a keeper that has gone starts it too), however many copies and
+// from whomever (the terminal's to the group and the keeper's pass-on, one
+// signal to both processes, a logout's to every process, what a wrapper such
+// as timeout passes on, a person's quick second press), is that end, and the
+// run ends in order. Only a SIGINT or SIGTERM after the grace (a second
+// Ctrl+C or `kill` while the end hangs) ends the process at once, as the
+// signal's default would. A hang-up never does.
 //
 // An end signal ignored from the start (nohup's SIGHUP) stays ignored; the
-// keeper's two are handled whatever the parent left them.
+// keeper's going is handled whatever the parent left it.
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -32,13 +28,16 @@
 
 namespace quenlo {
 
-// The handlers and their pipe; made first in main, so a signal that comes
-// while the simulator starts is not lost. One at a time.
+// The handlers and their pipe; made first in main, before the parent's
+// blocked signals are let through, so one that comes (or waited) while the
+// run starts begins an end in order. One at a time.
 class EndSignals {
 public:
-    EndSignals();
-    // The end signals' earlier handling back; the keeper's signals are
-    // ignored from then on (the client is past its end).
+    static constexpr std::chrono::seconds kGrace{2};
+
+    explicit EndSignals(std::chrono::milliseconds grace = kGrace);
+    // The end signals' earlier handling back; the keeper's going is ignored
+    // from then on (the client is past its end).
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
@@ -48,8 +47,8 @@ public:
     bool Installed() const { return installed_; }
     // Readable once a signal came.
     int Fd() const;
-    // The signal the run ends by, 0 before any: the user's first SIGINT or
-    // SIGTERM, else the one that began the end (SIGHUP; SIGTERM for a keeper
+    // The signal the run ends by, 0 before any: the first SIGINT or SIGTERM
+    // of the end, else the one that began it (SIGHUP; SIGTERM for a keeper
     // that has gone). A logout's ends as SIGTERM, whichever came first.
     static int Received();
     // A signal came while the handlers stand: true from the handler on, also

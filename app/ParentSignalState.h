@@ -12,7 +12,8 @@ namespace quenlo {
 
 // SIGCHLD back at its default and no signal blocked on the calling thread,
 // as a shell starts a program; what the run starts later (the simulator, the
-// companion player) inherits that. Call it first, before any thread starts.
+// companion player) inherits that. Call it before any thread starts, once
+// EndSignals stands: a signal left pending then begins an end in order.
 void LeaveTheParentsSignalState();
 
 }  // namespace quenlo

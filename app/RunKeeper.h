@@ -7,20 +7,12 @@
 //
 // The client runs in a process group of its own, so a signal to the run, from
 // the terminal (Ctrl+C), to its process or to its group, reaches the keeper
-// alone, which passes it on once. An end signal (SIGINT, SIGTERM, SIGHUP) is
-// passed on as a record naming the signal and its sender, written into a pipe
-// made before the fork, and PassedOnSignal() sent to wake the client to read
-// it (TakePassedOn): the wake-up carries nothing, so one merged with another,
-// or stripped of its data at the user's limit of queued signals, loses
-// nothing. The client so tells a passed-on end from the same signal sent to
-// it directly by the same sender (pkill, a logout): the two are one end
-// (EndSignals). Only where the record cannot be written (a full pipe) is the
-// signal passed on as it is; the client takes an end signal its keeper sent
-// as passed on, the half of one sent to it directly by anyone. Every other
-// signal that would end the keeper is passed on as it is, or ignored where it
-// can only concern the keeper itself; only SIGKILL ends it. Ctrl+Z stops
-// both, and both go on together. A child of the run's that ends early (the demo's
-// simulator) is reaped at once.
+// alone, which passes it on as it is: every signal that would end the keeper
+// goes on to the client, or is ignored where it can only concern the keeper
+// itself; only SIGKILL ends it. The copies of one end that reach the client
+// this way and directly (pkill, a logout, a wrapper's) are one end by their
+// time (EndSignals). Ctrl+Z stops both, and both go on together. A child of
+// the run's that ends early (the demo's simulator) is reaped at once.
 //
 // A keeper that is gone all the same (SIGKILL) sends the client
 // KeeperGoneSignal(); the client then ends in order and removes what the
@@ -29,7 +21,6 @@
 #include <sys/types.h>
 
 #include <functional>
-#include <optional>
 
 namespace quenlo {
 
@@ -45,24 +36,8 @@ bool SplitOffClient(const std::function<void()>& end, const std::function<void(p
 // In the client: whether its keeper has gone before it (it was killed).
 // Async-signal-safe.
 bool KeeperGone();
-// In the client: its keeper, 0 in a run without one. Async-signal-safe.
-pid_t Keeper();
 
-// The real-time signals between the keeper and the client.
-int PassedOnSignal();
+// The real-time signal a killed keeper leaves the client (its death signal).
 int KeeperGoneSignal();
-
-// An end signal as the keeper passes it on: the signal and the process that
-// sent it to the keeper (0: the kernel, e.g. the terminal's Ctrl+C).
-struct PassedOn {
-    int signal = 0;
-    pid_t sender = 0;
-};
-int EncodePassedOn(PassedOn passedOn);
-std::optional<PassedOn> DecodePassedOn(int value);
-
-// In the client: the next end signal its keeper passed on and it has not
-// taken yet; nullopt when there is none (or no keeper). Async-signal-safe.
-std::optional<PassedOn> TakePassedOn();
 
 }  // namespace quenlo

@@ -26,7 +26,8 @@ constexpr char kUsage[] =
     "  --help   print this text\n"
     "\n"
     "SIGINT (Ctrl+C), SIGTERM and SIGHUP end the run as closing its windows does;\n"
-    "a second SIGINT or SIGTERM ends it at once (a SIGHUP never counts as one).\n"
+    "whatever comes within 2 s of the first is the same end, and a SIGINT or\n"
+    "SIGTERM after that ends it at once, unsaved.\n"
     "\n"
     "Files: $QUENLO_HOME when set; else the program's folder when it is writable\n"
     "and holds Setting.ini; else $XDG_DATA_HOME/quenlo (~/.local/share/quenlo).\n";

@@ -1,12 +1,13 @@
 // A run ended by a signal: `quenlo --demo` as a user starts it from a terminal,
 // with a home folder of its own, ended by SIGINT (Ctrl+C), SIGTERM or SIGHUP,
 // leaves no demo folder, no player socket and no simulator behind, and the
-// home folder as it was; a second signal ends the process at once. One
-// signal sent to both of its processes is one end; a keeper killed, or sent
-// a signal it passes on, leaves nothing behind either, nor does a run its
-// parent started with signals ignored or blocked, nor one whose simulator
-// ignores SIGTERM; and the run's private files never lie in a shared runtime
-// folder.
+// home folder as it was. The signals that come with one end (to both of its
+// processes, from a logout, the copies a wrapper such as timeout passes on, a
+// quick second press) are that end; only one after the grace ends a hung
+// client at once. A keeper killed, or sent a signal it passes on, leaves
+// nothing behind either, nor does a run its parent started with signals
+// ignored, blocked or pending, nor one whose simulator ignores SIGTERM; and
+// the run's private files never lie in a shared runtime folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -117,10 +118,12 @@ bool SimulatorAlive(pid_t pid) {
 }
 
 // What a parent may leave a program it starts through exec: signals ignored
-// (a launcher's SIGCHLD, nohup's SIGHUP) or blocked (a thread that reads its
-// signals from a descriptor).
+// (a launcher's SIGCHLD, nohup's SIGHUP), blocked (a thread that reads its
+// signals from a descriptor) or pending behind the block; or the parent stays
+// and passes every SIGINT, SIGTERM and SIGHUP it gets on (a privilege tool).
 struct ParentState {
-    std::vector<int> ignored, blocked;
+    std::vector<int> ignored, blocked, raised;
+    bool passOn = false;
 };
 
 // "N,N…", as as_launched takes them.
@@ -187,7 +190,7 @@ protected:
             const rlimit none{0, queued.rlim_max};
             EXPECT_EQ(::setrlimit(RLIMIT_SIGPENDING, &none), 0);
         }
-        const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, attributes.get(), argv.data(), envp.data());
+        const int spawned = ::posix_spawnp(&pid_, program.c_str(), &actions, attributes.get(), argv.data(), envp.data());
         if (limitQueued)
             ::setrlimit(RLIMIT_SIGPENDING, &queued);
         posix_spawn_file_actions_destroy(&actions);
@@ -235,12 +238,16 @@ protected:
     }
 
     // The program and its arguments (--demo first when `demo`), behind
-    // as_launched where the parent leaves signals ignored or blocked.
+    // as_launched where the parent leaves signals ignored, blocked or pending
+    // or passes them on, behind the wrapper where there is one.
     std::vector<std::string> Arguments(bool demo) const {
         std::vector<std::string> arguments;
-        for (const auto& [option, numbers] : {std::pair{"--ignore", parent.ignored}, {"--block", parent.blocked}})
+        for (const auto& [option, numbers] :
+             {std::pair{"--ignore", parent.ignored}, {"--block", parent.blocked}, {"--raise", parent.raised}})
             if (!numbers.empty())
                 arguments.insert(arguments.end(), {option, Numbers(numbers)});
+        if (parent.passOn)
+            arguments.emplace_back("--pass-on");
         if (!arguments.empty()) {
             arguments.insert(arguments.begin(), (platform::ExecutableFolder() / "as_launched").string());
             arguments.emplace_back("--");
@@ -249,7 +256,20 @@ protected:
         if (demo)
             arguments.emplace_back("--demo");
         arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
+        arguments.insert(arguments.begin(), wrapper.begin(), wrapper.end());
         return arguments;
+    }
+
+    // Whether a process of the test's stands between it and the run's keeper.
+    bool Wrapped() const { return !wrapper.empty() || parent.passOn; }
+
+    // The run's keeper: the process started, or its child behind a wrapper
+    // (the wrapper itself until that child has come).
+    pid_t Keeper() const {
+        if (!Wrapped())
+            return pid_;
+        const std::vector<pid_t> children = ChildrenOf(pid_);
+        return children.empty() ? pid_ : children.front();
     }
 
     // A run's folder named in its line "… this run's files are in FOLDER and go when it ends".
@@ -278,27 +298,29 @@ protected:
         return false;
     }
 
-    // The client: the run itself, or its child that is not the simulator.
+    // The client: the keeper's child that is not the simulator, else the keeper.
     std::optional<pid_t> Client() const {
-        for (const pid_t child : ChildrenOf(pid_))
+        const pid_t keeper = Keeper();
+        for (const pid_t child : ChildrenOf(keeper))
             if (!SimulatorAlive(child))
                 return child;
-        return pid_ > 0 ? std::optional<pid_t>(pid_) : std::nullopt;
+        return pid_ > 0 ? std::optional<pid_t>(keeper) : std::nullopt;
     }
 
-    // The client once the keeper has forked it off; the run itself when none comes.
+    // The client once the keeper has forked it off; the keeper when none comes.
     pid_t StartedClient() const {
         pid_t client = pid_;
         WaitFor([&] {
-            client = Client().value_or(pid_);
-            return client != pid_;
+            const pid_t keeper = Keeper();
+            client = Client().value_or(keeper);
+            return (keeper != pid_ || !Wrapped()) && client != keeper;
         });
         return client;
     }
 
     // The living simulators the run started.
     std::vector<pid_t> Simulators() const {
-        std::vector<pid_t> simulators = ChildrenOf(pid_);
+        std::vector<pid_t> simulators = ChildrenOf(Keeper());
         std::erase_if(simulators, [](pid_t pid) { return !SimulatorAlive(pid); });
         return simulators;
     }
@@ -347,6 +369,8 @@ protected:
     bool noQueuedSignals = false;
     // The signal state its parent leaves it (none: as a terminal starts it).
     ParentState parent;
+    // A command it runs under, PATH searched ("timeout 60"; none: started directly).
+    std::vector<std::string> wrapper;
     pid_t pid_ = -1;
     int output_ = -1;
     fs::path demoFolder;
@@ -383,11 +407,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedDemoRunTest, ::testing::Values(SIGINT, SI
                              return std::string(sigabbrev_np(info.param));
                          });
 
-// However the client ends, a second end signal at once or a crash, the demo's
-// folder and its simulator go with it, and the run ends as the client did.
-class ForcedDemoEndTest : public QuenloProcessTest, public ::testing::WithParamInterface<bool> {};
+// However the client ends, killed or by two Ctrl+C as a person presses them
+// (one end, in order), the demo's folder and its simulator go with it, and
+// the run ends as the client did.
+class DemoEndTest : public QuenloProcessTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(ForcedDemoEndTest, LeavesNoDemoFolderOrSimulator) {
+TEST_P(DemoEndTest, LeavesNoDemoFolderOrSimulator) {
     const bool crash = GetParam();
     ASSERT_TRUE(Start());
     std::optional<fs::path> socket;
@@ -400,7 +425,7 @@ TEST_P(ForcedDemoEndTest, LeavesNoDemoFolderOrSimulator) {
     if (crash) {
         ASSERT_EQ(::kill(*client, SIGKILL), 0);
     } else {
-        // Two Ctrl+C as a person presses them: the second while the first one's end runs.
+        // The second while the first one's end runs.
         ASSERT_EQ(::kill(pid_, SIGINT), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ASSERT_EQ(::kill(pid_, SIGINT), 0);
@@ -410,12 +435,7 @@ TEST_P(ForcedDemoEndTest, LeavesNoDemoFolderOrSimulator) {
     if (crash) {
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << *status;
     } else {
-        // Ended at once by the second, as SIGINT's default does (or in order,
-        // where the first one's end was over before the second came).
-        EXPECT_TRUE((WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) ||
-                    (WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGINT))
-            << *status;
-        RecordProperty("EndedAtOnce", WIFSIGNALED(*status) ? "yes" : "no");
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGINT) << *status;
     }
     // Right when the run has ended, not some time after.
     EXPECT_FALSE(fs::exists(socket->parent_path())) << *socket;
@@ -425,7 +445,7 @@ TEST_P(ForcedDemoEndTest, LeavesNoDemoFolderOrSimulator) {
     EXPECT_FALSE(::kill(*client, 0) == 0 && *client != pid_) << "the client is gone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, ForcedDemoEndTest, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Ends, DemoEndTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "ClientKilled" : "TwoQuickSigints");
                          });
@@ -519,14 +539,18 @@ bool Private(const fs::path& folder) {
 }
 
 // A signal sent to a run: where it goes (Both: the keeper, then the client, as
-// kill of both and pkill send it), and when, after the step before it
-// (kTaken: once both processes have taken that one).
-enum class To { Keeper, Client, Both };
+// kill of both and pkill send it; Wrapper: the process the test started, the
+// wrapper where there is one; Group: that process's group, as a terminal's
+// Ctrl+C reaches a job), and when, after the step before it (kTaken: once
+// the keeper and the client have taken that one), with the run still there
+// when `stillThere`.
+enum class To { Keeper, Client, Both, Wrapper, Group };
 constexpr int kTaken = -1;
 struct Step {
     To to;
     int signal;
     int afterMs = 0;
+    bool stillThere = false;
 };
 
 // A run as the scripted client makes it: logged in to a simulated video
@@ -544,12 +568,20 @@ protected:
         programArguments = {std::to_string(device.Port()), device.Profile().userName, device.Profile().password};
     }
 
-    // Starts the run; true once it records, with the client found.
+    // A client a failed test left hanging.
+    void TearDown() override {
+        QuenloProcessTest::TearDown();
+        if (client > 0 && Alive(client))
+            ::kill(client, SIGKILL);
+    }
+
+    // Starts the run; true once it records, with its keeper and client found.
     bool StartRecording() {
         if (!Start(false) || !WaitForLine("recording"))
             return false;
         client = StartedClient();
-        return client != pid_;
+        keeper = Keeper();
+        return client != keeper;
     }
 
     // Its manual recordings, wherever they went inside the test's folder.
@@ -567,13 +599,20 @@ protected:
         for (const Step& step : steps) {
             if (step.afterMs == kTaken) {
                 // Taken, not merged with the next while still waiting; its end running.
-                if (!WaitFor([&] { return !SignalPending(pid_) && !SignalPending(client); }))
+                if (!WaitFor([&] { return !SignalPending(keeper) && !SignalPending(client); }))
                     return false;
             } else if (step.afterMs > 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(step.afterMs));
             }
-            if ((step.to != To::Client && ::kill(pid_, step.signal) != 0) ||
-                (step.to != To::Keeper && ::kill(client, step.signal) != 0))
+            if (step.stillThere && !(Alive(keeper) && Alive(client))) {
+                ADD_FAILURE() << "the run had ended before " << sigabbrev_np(step.signal);
+                return false;
+            }
+            const bool sent = step.to == To::Wrapper ? ::kill(pid_, step.signal) == 0
+                              : step.to == To::Group ? ::kill(-pid_, step.signal) == 0
+                                                     : (step.to == To::Client || ::kill(keeper, step.signal) == 0) &&
+                                                           (step.to == To::Keeper || ::kill(client, step.signal) == 0);
+            if (!sent)
                 return false;
         }
         return true;
@@ -593,12 +632,13 @@ protected:
 
     devicesim::DeviceSimulator device{devicesim::DeviceProfile::ForProduct("R47T")};
     devicesim::VideoStream stream{device};
-    pid_t client = -1;
+    pid_t keeper = -1, client = -1;
 };
 
 // One SIGTERM sent to both processes (kill of both, pkill, killall, a
 // logout) reaches the client twice, directly and through the keeper, in
-// either order and at any time apart: one end, so the run ends in order.
+// either order and apart by however long the kernel and the keeper take:
+// one end, so the run ends in order.
 struct BothProcesses {
     const char* name;
     int apartMs;
@@ -627,12 +667,14 @@ INSTANTIATE_TEST_SUITE_P(Apart, OneSignalToBothProcessesTest,
                                            BothProcesses{"ClientFirstMs10", 10, true}),
                          [](const ::testing::TestParamInfo<BothProcesses>& info) { return info.param.name; });
 
-// The ends that come as one, whatever order the kernel hands them over in:
-// a hang-up (SIGHUP) and the keeper's going begin the end but never count,
-// so the user's first SIGINT or SIGTERM after them is still the first; and
-// one signal to both processes is one end however the keeper passes it on.
-// The run ends in order, as SIGTERM says. A race shows only now and then, so
-// its rows run several times.
+// The signals that come with one end are that end, whoever sends them and
+// whatever order the kernel hands them over in: one signal to both
+// processes, a logout, a hang-up or the keeper's going and a SIGTERM after
+// it, a person's quick second Ctrl+C or `kill`, the copies a wrapper
+// (`timeout`, a parent that passes signals on) sends the run beside the
+// terminal's or a logout's own. The run ends in order, with the status the
+// first SIGINT or SIGTERM gives it (or the wrapper's own). A race shows only
+// now and then, so its rows run several times.
 struct OneEnd {
     std::string name;
     std::vector<Step> steps;
@@ -640,68 +682,18 @@ struct OneEnd {
     bool noQueuedSignals = false;
     // How the run's parent left it.
     ParentState parent{};
-    // The keeper's pass-on pipe full before the steps: it passes each end on as the signal itself.
-    bool passOnFull = false;
+    // The run's (or its wrapper's) exit status.
+    int exitCode = 128 + SIGTERM;
+    std::vector<std::string> wrapper{};
 };
 
 class OneEndTest : public RecordingRunTest, public ::testing::WithParamInterface<OneEnd> {
 protected:
     // Once the run's keeper is killed, its client is this process's to wait for.
     bool KillsTheKeeper() const {
-        return std::ranges::any_of(GetParam().steps,
-                                   [](const Step& step) { return step.to != To::Client && step.signal == SIGKILL; });
-    }
-    // Fills the keeper's pass-on pipe from outside, through the kernel's name
-    // for the keeper's write end (the pipe whose read end the client holds
-    // and the keeper does not), with records the client passes over; false
-    // when none is found.
-    bool FillThePassOn() const {
-        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd")) {
-            const std::string fd = entry.path().filename().string();
-            const std::optional<std::string> pipe = OpenFile(pid_, fd);
-            if (!pipe || !pipe->starts_with("pipe:") || AccessMode(pid_, fd) != O_WRONLY ||
-                !HoldsForReading(client, *pipe) || HoldsForReading(pid_, *pipe))
-                continue;
-            const int writeEnd = ::open(entry.path().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writeEnd < 0)
-                return false;
-            const std::vector<char> nothing(64 * 1024, 0);
-            while (::write(writeEnd, nothing.data(), nothing.size()) > 0) {
-            }
-            const int zero = 0;
-            while (::write(writeEnd, &zero, sizeof zero) > 0) {
-            }
-            const bool full = errno == EAGAIN;
-            ::close(writeEnd);
-            return full;
-        }
-        return false;
-    }
-
-    // What a process's descriptor names ("pipe:[N]" for a pipe).
-    static std::optional<std::string> OpenFile(pid_t pid, const std::string& fd) {
-        std::error_code ec;
-        const fs::path target = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + fd, ec);
-        return ec ? std::nullopt : std::optional<std::string>(target.string());
-    }
-
-    // O_RDONLY, O_WRONLY or O_RDWR: how a process's descriptor was opened (-1: not known).
-    static int AccessMode(pid_t pid, const std::string& fd) {
-        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + fd);
-        for (std::string line; std::getline(info, line);)
-            if (line.starts_with("flags:"))
-                return static_cast<int>(std::stol(line.substr(6), nullptr, 8) & O_ACCMODE);
-        return -1;
-    }
-
-    static bool HoldsForReading(pid_t pid, const std::string& file) {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-            const std::string fd = entry.path().filename().string();
-            if (OpenFile(pid, fd) == file && AccessMode(pid, fd) == O_RDONLY)
-                return true;
-        }
-        return false;
+        return std::ranges::any_of(GetParam().steps, [](const Step& step) {
+            return (step.to == To::Keeper || step.to == To::Both) && step.signal == SIGKILL;
+        });
     }
 
     void TearDown() override {
@@ -720,10 +712,8 @@ TEST_P(OneEndTest, EndsTheRunInOrder) {
     }
     noQueuedSignals = GetParam().noQueuedSignals;
     parent = GetParam().parent;
+    wrapper = GetParam().wrapper;
     ASSERT_TRUE(StartRecording());
-    if (GetParam().passOnFull) {
-        ASSERT_TRUE(FillThePassOn());
-    }
     ASSERT_TRUE(Send(GetParam().steps));
     std::optional<int> status = WaitForEnd();
     ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
@@ -734,21 +724,29 @@ TEST_P(OneEndTest, EndsTheRunInOrder) {
             << "the client still running " << kPatience.count() << " s after its end";
         status = clientStatus;
     }
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM)
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == GetParam().exitCode)
         << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0) << ", status " << *status;
     ExpectEndedInOrder();
 }
 
 void PrintTo(const OneEnd& end, std::ostream* out) { *out << end.name; }
 
-// A logout: SIGTERM and SIGCONT to every process of the session, then SIGHUP to each.
-std::vector<Step> Logout() {
-    return {{To::Keeper, SIGTERM}, {To::Keeper, SIGCONT}, {To::Client, SIGTERM},
-            {To::Client, SIGCONT}, {To::Keeper, SIGHUP},  {To::Client, SIGHUP}};
+// A logout: SIGTERM and SIGCONT to every process of the session, then SIGHUP
+// to each; the wrapper first where there is one.
+std::vector<Step> Logout(bool wrapped = false) {
+    std::vector<To> processes{To::Keeper, To::Client};
+    if (wrapped)
+        processes.insert(processes.begin(), To::Wrapper);
+    std::vector<Step> steps;
+    for (const To to : processes)
+        steps.insert(steps.end(), {{to, SIGTERM}, {to, SIGCONT}});
+    for (const To to : processes)
+        steps.push_back({to, SIGHUP});
+    return steps;
 }
 
-// The keeper's two signals, ignored by the parent.
-ParentState OwnSignalsIgnored() { return {.ignored = {quenlo::PassedOnSignal(), quenlo::KeeperGoneSignal()}}; }
+// The keeper's own signal, ignored by the parent.
+ParentState OwnSignalIgnored() { return {.ignored = {quenlo::KeeperGoneSignal()}}; }
 
 // Each row as many times as it says, the runs told apart by a number.
 std::vector<OneEnd> Runs(std::vector<OneEnd> rows) {
@@ -762,6 +760,8 @@ std::vector<OneEnd> Runs(std::vector<OneEnd> rows) {
         }
     return runs;
 }
+
+const std::vector<std::string> kTimeout{"timeout", "60"};
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, OneEndTest,
@@ -778,14 +778,30 @@ INSTANTIATE_TEST_SUITE_P(
         {"HupThenTermToBothMs20", {{To::Keeper, SIGHUP}, {To::Both, SIGTERM, 20}}},
         {"KeeperKilledThenTermToTheClientMs20", {{To::Keeper, SIGKILL}, {To::Client, SIGTERM, 20}}},
         {"KeeperKilledThenTermToTheClientMs50", {{To::Keeper, SIGKILL}, {To::Client, SIGTERM, 50}}},
-        // The pass-on cannot be queued: the user's queued signals are at their limit.
+        // The keeper's pass-on cannot be queued: the user's queued signals are at their limit.
         {"TermToBothNoQueuedSignals", {{To::Both, SIGTERM}}, 6, true},
-        // The pass-on cannot be written down: the keeper's kill is the passed-on half
-        // (the client reads the pipe empty once that has come).
-        {.name = "TermToBothPassOnFull",
-         .steps = {{To::Keeper, SIGTERM}, {To::Client, SIGTERM, kTaken}},
+        // A person's second press while the first one's end runs.
+        {.name = "TwoSigintsToTheGroupMs100",
+         .steps = {{To::Group, SIGINT}, {To::Group, SIGINT, 100}},
          .runs = 3,
-         .passOnFull = true},
+         .exitCode = 128 + SIGINT},
+        {.name = "TwoSigintsToTheKeeper",
+         .steps = {{To::Keeper, SIGINT}, {To::Keeper, SIGINT, kTaken}},
+         .exitCode = 128 + SIGINT},
+        {.name = "TwoSigintsToTheClient",
+         .steps = {{To::Client, SIGINT}, {To::Client, SIGINT, kTaken}},
+         .exitCode = 128 + SIGINT},
+        {.name = "TwoTermsToTheKeeperMs50", .steps = {{To::Keeper, SIGTERM}, {To::Keeper, SIGTERM, 50}}, .runs = 3},
+        {"TwoTermsToBothAfterAHangUp", {{To::Keeper, SIGHUP}, {To::Both, SIGTERM, kTaken}, {To::Both, SIGTERM, kTaken}}},
+        // Under a wrapper that passes the signals it gets on to the run and its
+        // group: the terminal's Ctrl+C to the job, a logout, a kill of its pid.
+        {.name = "TimeoutCtrlC", .steps = {{To::Group, SIGINT}}, .runs = 3, .exitCode = 128 + SIGINT, .wrapper = kTimeout},
+        {.name = "TimeoutLogout", .steps = Logout(true), .runs = 3, .wrapper = kTimeout},
+        {.name = "TimeoutKilled", .steps = {{To::Wrapper, SIGTERM}}, .runs = 3, .wrapper = kTimeout},
+        // Left to expire: the wrapper's SIGTERM to the run and its group, and its own status.
+        {.name = "TimeoutExpires", .exitCode = 124, .wrapper = {"timeout", "8"}},
+        // A parent that passes on what it gets, as a privilege tool does.
+        {.name = "PassOnParentLogout", .steps = Logout(true), .runs = 2, .parent = {.passOn = true}},
         // Started as a parent may leave it. SIGCHLD ignored: the kernel would reap
         // the client before the keeper could read how it ended.
         {.name = "ChldIgnoredTermToTheKeeper", .steps = {{To::Keeper, SIGTERM}}, .parent = {.ignored = {SIGCHLD}}},
@@ -794,62 +810,72 @@ INSTANTIATE_TEST_SUITE_P(
          .steps = {{To::Both, SIGTERM}},
          .parent = {.blocked = {SIGINT, SIGTERM, SIGHUP}}},
         {.name = "EndsBlockedLogout", .steps = Logout(), .parent = {.blocked = {SIGINT, SIGTERM, SIGHUP}}},
-        // The run's own signals ignored: they are handled all the same.
-        {.name = "OwnIgnoredTermToBoth", .steps = {{To::Both, SIGTERM}}, .runs = 3, .parent = OwnSignalsIgnored()},
+        {.name = "EndsBlockedTwoTermsToTheKeeperMs50",
+         .steps = {{To::Keeper, SIGTERM}, {To::Keeper, SIGTERM, 50}},
+         .parent = {.blocked = {SIGINT, SIGTERM, SIGHUP}}},
+        // The run's own signal ignored: it is handled all the same.
+        {.name = "OwnIgnoredTermToBoth", .steps = {{To::Both, SIGTERM}}, .runs = 3, .parent = OwnSignalIgnored()},
         {.name = "OwnIgnoredTermToBothMs10",
          .steps = {{To::Keeper, SIGTERM}, {To::Client, SIGTERM, 10}},
          .runs = 3,
-         .parent = OwnSignalsIgnored()},
-        {.name = "OwnIgnoredLogout", .steps = Logout(), .parent = OwnSignalsIgnored()},
-        {.name = "KeeperGoneIgnoredKeeperKilled",
-         .steps = {{To::Keeper, SIGKILL}},
-         .parent = {.ignored = {quenlo::KeeperGoneSignal()}}},
-        // nohup's SIGHUP stays ignored; SIGTERM ends the run as ever.
+         .parent = OwnSignalIgnored()},
+        {.name = "OwnIgnoredLogout", .steps = Logout(), .parent = OwnSignalIgnored()},
+        {.name = "OwnIgnoredKeeperKilled", .steps = {{To::Keeper, SIGKILL}}, .parent = OwnSignalIgnored()},
+        // nohup's SIGHUP stays ignored: the run is still there a second later,
+        // and SIGTERM ends it as ever.
         {.name = "HupIgnoredHupThenTermToBoth",
-         .steps = {{To::Both, SIGHUP}, {To::Both, SIGTERM, 50}},
+         .steps = {{To::Both, SIGHUP}, {To::Both, SIGTERM, 1000, true}},
          .parent = {.ignored = {SIGHUP}}},
     })),
     [](const ::testing::TestParamInfo<OneEnd>& info) { return info.param.name; });
 
-// Two ends from the user, the second while the first one's end runs: two
-// Ctrl+C (through the keeper), two kill of the client, two of the keeper,
-// and two after a hang-up (which never counts): the run ends at once, as the
-// second signal's default does.
-struct TwoEnds {
-    const char* name;
-    std::vector<Step> steps;
-    ParentState parent{};
-};
-
-void PrintTo(const TwoEnds& ends, std::ostream* out) { *out << ends.name; }
-
-class TwoEndsTest : public RecordingRunTest, public ::testing::WithParamInterface<TwoEnds> {};
-
-TEST_P(TwoEndsTest, EndTheRunAtOnce) {
-    parent = GetParam().parent;
-    ASSERT_TRUE(StartRecording());
-    ASSERT_TRUE(Send(GetParam().steps));
+// An end signal left pending by the parent (blocked, then raised before it
+// started the run) begins the run's end in order: the run ends before it
+// logs in, with nothing left behind.
+TEST_F(RecordingRunTest, AnEndPendingAtTheStartEndsTheRunInOrder) {
+    parent = {.blocked = {SIGTERM}, .raised = {SIGTERM}};
+    ASSERT_TRUE(Start(false));
     const std::optional<int> status = WaitForEnd();
     ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its end";
-    const int second = GetParam().steps.back().signal;
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == second) << *status;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM)
+        << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0) << ", status " << *status;
+    EXPECT_TRUE(Recordings().empty());
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    To, TwoEndsTest,
-    ::testing::Values(
-        TwoEnds{"TheKeeper", {{To::Keeper, SIGINT}, {To::Keeper, SIGINT, kTaken}}},
-        TwoEnds{"TheClient", {{To::Client, SIGINT}, {To::Client, SIGINT, kTaken}}},
-        TwoEnds{"TheKeeperTermMs50", {{To::Keeper, SIGTERM}, {To::Keeper, SIGTERM, 50}}},
-        TwoEnds{"BothTermAfterAHangUp",
-                {{To::Keeper, SIGHUP},
-                 {To::Both, SIGTERM, kTaken},
-                 {To::Both, SIGTERM, kTaken}}},
-        TwoEnds{"TheKeeperTermMs50EndsBlocked",
-                {{To::Keeper, SIGTERM}, {To::Keeper, SIGTERM, 50}},
-                {.blocked = {SIGINT, SIGTERM, SIGHUP}}}),
-    [](const ::testing::TestParamInfo<TwoEnds>& info) { return std::string(info.param.name); });
+// The way out of an end that hangs (the client stops answering): the
+// signals within the grace change nothing, and a second SIGINT or SIGTERM
+// after it ends the client at once; the keeper still removes the run's
+// folders, and ends as the client did.
+struct HeldEnd {
+    const char* name;
+    To to;
+    int signal;
+};
+
+void PrintTo(const HeldEnd& end, std::ostream* out) { *out << end.name; }
+
+class HeldEndTest : public RecordingRunTest, public ::testing::WithParamInterface<HeldEnd> {};
+
+TEST_P(HeldEndTest, ASecondEndAfterTheGraceEndsTheClientAtOnce) {
+    programArguments.emplace_back("--hang");
+    ASSERT_TRUE(StartRecording());
+    const auto [name, to, signal] = GetParam();
+    const auto first = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Send({{to, signal}, {to, signal, 500}}));
+    std::this_thread::sleep_until(first + quenlo::EndSignals::kGrace + std::chrono::milliseconds(500));
+    ASSERT_TRUE(Send({{to, signal, 0, true}}));
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its second end";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
+    EXPECT_TRUE(WaitFor([&] { return !Alive(client); })) << "the client stays";
+    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, HeldEndTest,
+                         ::testing::Values(HeldEnd{"SigintsToTheGroup", To::Group, SIGINT},
+                                           HeldEnd{"SigtermsToTheKeeper", To::Keeper, SIGTERM}),
+                         [](const ::testing::TestParamInfo<HeldEnd>& info) { return std::string(info.param.name); });
 
 // A keeper killed with the signal it cannot catch, sent one it passes on
 // (SIGUSR1), or killed after Ctrl+Z stopped the run (the client then gets the
@@ -1181,76 +1207,61 @@ TEST_F(QuenloProcessTest, AKilledClientLeavesNothingInTheRuntimeFolder) {
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
 }
 
-// The first signal is only noted (the windows close on the GUI thread); a
-// second, while that runs, ends the process as the signal's default does.
-TEST(EndSignalsDeathTest, ASecondSignalEndsAtOnce) {
+// The signals of one end, raised in the process: the first is only noted
+// (the windows close on the GUI thread), and whatever comes within the grace
+// is that end, which ends as its first SIGINT or SIGTERM says. After the
+// grace a SIGINT or SIGTERM ends the process at once, as the signal's default
+// does; a hang-up never does, but begins the grace as any end signal.
+struct InProcessEnd {
+    const char* name;
+    std::vector<int> withinTheGrace;
+    int endsAs;
+    int afterTheGrace;
+};
+
+void PrintTo(const InProcessEnd& end, std::ostream* out) { *out << end.name; }
+
+class EndSignalsGraceDeathTest : public ::testing::TestWithParam<InProcessEnd> {};
+
+TEST_P(EndSignalsGraceDeathTest, WithinTheGraceOneEnd) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const quenlo::EndSignals endSignals;
-            if (!endSignals.Installed())
-                std::_Exit(3);
-            ::raise(SIGTERM);
-            char number = 0;
-            if (::read(endSignals.Fd(), &number, 1) != 1 || number != SIGTERM ||
-                quenlo::EndSignals::Received() != SIGTERM)
-                std::_Exit(4);
-            std::fputs("noted the first\n", stderr);
-            ::raise(SIGTERM);
-            std::_Exit(5);
-        },
-        ::testing::KilledBySignal(SIGTERM), "noted the first");
+    constexpr auto kGrace = std::chrono::milliseconds(200);
+    const InProcessEnd& end = GetParam();
+    const auto run = [&] {
+        const quenlo::EndSignals endSignals(kGrace);
+        if (!endSignals.Installed())
+            std::_Exit(3);
+        for (const int signal : end.withinTheGrace)
+            ::raise(signal);
+        char number = 0;
+        if (::read(endSignals.Fd(), &number, 1) != 1 || number != end.withinTheGrace.front() ||
+            ::read(endSignals.Fd(), &number, 1) != -1 || quenlo::EndSignals::Received() != end.endsAs)
+            std::_Exit(4);
+        std::fputs("one end\n", stderr);
+        std::this_thread::sleep_for(kGrace + std::chrono::milliseconds(50));
+        ::raise(end.afterTheGrace);
+        std::_Exit(quenlo::EndSignals::Received() == end.endsAs ? 0 : 5);
+    };
+    if (end.afterTheGrace == SIGHUP) {
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "one end");
+    } else {
+        EXPECT_EXIT(run(), ::testing::KilledBySignal(end.afterTheGrace), "one end");
+    }
 }
 
-// A hang-up after the first end (a logout's SIGHUP after its SIGTERM, a
-// closed terminal's from the shell and the kernel) is no second end: the run
-// goes on ending in order, as the first said.
-TEST(EndSignalsDeathTest, AHangUpIsNeverASecondEnd) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const quenlo::EndSignals endSignals;
-            if (!endSignals.Installed())
-                std::_Exit(3);
-            for (const int signal : {SIGTERM, SIGHUP, SIGHUP})
-                ::raise(signal);
-            char number = 0;
-            if (::read(endSignals.Fd(), &number, 1) != 1 || number != SIGTERM ||
-                quenlo::EndSignals::Received() != SIGTERM)
-                std::_Exit(4);
-            std::_Exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EndSignalsGraceDeathTest,
+    ::testing::Values(InProcessEnd{"CopiesThenASecondSigint", {SIGTERM, SIGINT, SIGTERM, SIGHUP}, SIGTERM, SIGINT},
+                      // A logout's, the kernel handing SIGHUP over first.
+                      InProcessEnd{"HangUpsThenSigtermThenASecondSigterm", {SIGHUP, SIGHUP, SIGTERM}, SIGTERM, SIGTERM},
+                      InProcessEnd{"AHangUpBeginsTheGrace", {SIGHUP}, SIGHUP, SIGINT},
+                      InProcessEnd{"AHangUpAfterTheGraceIsNoSecondEnd", {SIGINT}, SIGINT, SIGHUP}),
+    [](const ::testing::TestParamInfo<InProcessEnd>& info) { return std::string(info.param.name); });
 
-// A hang-up first (a logout's SIGHUP, handed over before its SIGTERM) begins
-// the end but never counts: the SIGTERM after it is the first, which the run
-// ends by, and only a second SIGTERM ends the process at once.
-TEST(EndSignalsDeathTest, AfterAHangUpTheFirstSigtermIsStillTheFirst) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const quenlo::EndSignals endSignals;
-            if (!endSignals.Installed())
-                std::_Exit(3);
-            for (const int signal : {SIGHUP, SIGHUP, SIGTERM})
-                ::raise(signal);
-            char number = 0;
-            if (::read(endSignals.Fd(), &number, 1) != 1 || number != SIGHUP ||
-                quenlo::EndSignals::Received() != SIGTERM)
-                std::_Exit(4);
-            std::fputs("counted the first\n", stderr);
-            ::raise(SIGTERM);
-            std::_Exit(5);
-        },
-        ::testing::KilledBySignal(SIGTERM), "counted the first");
-}
-
-// The keeper's own signals never end the client by themselves: not while
-// the handlers stand (one that is not from the run's keeper is no end), nor
-// after they are gone, when the client is past its end and a late one comes
-// (the other half of one that came).
-TEST(EndSignalsDeathTest, TheKeepersSignalsNeverEndTheClientByThemselves) {
+// The keeper's going never ends the client by itself: not while the handlers
+// stand (with the keeper still there, or none), nor after they are gone,
+// when the client is past its end.
+TEST(EndSignalsDeathTest, TheKeepersGoingNeverEndsTheClientByItself) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -1258,12 +1269,10 @@ TEST(EndSignalsDeathTest, TheKeepersSignalsNeverEndTheClientByThemselves) {
                 const quenlo::EndSignals endSignals;
                 if (!endSignals.Installed())
                     std::_Exit(3);
-                ::raise(quenlo::PassedOnSignal());
                 ::raise(quenlo::KeeperGoneSignal());
                 if (quenlo::EndSignals::Received() != 0)
                     std::_Exit(4);
             }
-            ::raise(quenlo::PassedOnSignal());
             ::raise(quenlo::KeeperGoneSignal());
             std::_Exit(0);
         },
