@@ -860,7 +860,7 @@ class HeldEndTest : public RecordingRunTest, public ::testing::WithParamInterfac
 TEST_P(HeldEndTest, ASecondEndAfterTheGraceEndsTheClientAtOnce) {
     programArguments.emplace_back("--hang");
     ASSERT_TRUE(StartRecording());
-    const auto [name, to, signal] = GetParam();
+    const auto [to, signal] = std::pair(GetParam().to, GetParam().signal);
     const auto first = std::chrono::steady_clock::now();
     ASSERT_TRUE(Send({{to, signal}, {to, signal, 500}}));
     std::this_thread::sleep_until(first + quenlo::EndSignals::kGrace + std::chrono::milliseconds(500));
