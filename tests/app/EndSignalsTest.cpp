@@ -778,7 +778,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"HupThenTermToBothMs20", {{To::Keeper, SIGHUP}, {To::Both, SIGTERM, 20}}},
         {"KeeperKilledThenTermToTheClientMs20", {{To::Keeper, SIGKILL}, {To::Client, SIGTERM, 20}}},
         {"KeeperKilledThenTermToTheClientMs50", {{To::Keeper, SIGKILL}, {To::Client, SIGTERM, 50}}},
-        // The keeper's pass-on cannot be queued: the user's queued signals are at their limit.
+        // The user's queued signals at their limit: the keeper's pass-on, a standard signal, still arrives.
         {"TermToBothNoQueuedSignals", {{To::Both, SIGTERM}}, 6, true},
         // A person's second press while the first one's end runs.
         {.name = "TwoSigintsToTheGroupMs100",
