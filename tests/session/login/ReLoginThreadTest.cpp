@@ -302,6 +302,7 @@ TEST_F(ReLoginThreadTest, AnAddressTypedAfterAFailedNameIsSavedAndLoggedInAgain)
 }
 
 TEST_F(ReLoginThreadTest, AnUnresolvableHostGivesOneNoticePerRunAndTheRetriesGoOn) {
+    const fakes::FakeNameServer names;  // knows no name: nothing goes to the machine's name server
     app.CSettingINI.m_strServerName = "no-such-device.invalid";
     const std::string notice = "msgtext:IP Address is wrong.";
     for (int run = 1; run <= 2; ++run) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/FakeNameServer.h"
 #include "platform/Timing.h"
 #include "support/ThreadSleeping.h"
 
@@ -373,6 +374,7 @@ TEST(BlockingSocketTest, HostNamesResolveToTheirFirstIPv4Address) {
     EXPECT_EQ(address.GetPort(), 8080);
     EXPECT_EQ(CBlockingSocket::GetHostByName("10.1.2.3", 80).ToText(), "10.1.2.3");
     EXPECT_EQ(ThrownOperation([] { CBlockingSocket::GetHostByName("", 80); }), "GetHostByName");
+    const fakes::FakeNameServer names;  // knows no name: nothing goes to the machine's name server
     EXPECT_EQ(ThrownOperation([] { CBlockingSocket::GetHostByName("no-such-host.invalid", 80); }),
               "GetHostByName");
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/FakeNameServer.h"
 #include "fakes/RecordingUiPort.h"
 #include "session/AppData.h"
 #include "session/net/CgiCommandTable.h"
@@ -299,6 +300,7 @@ TEST_F(CommandSenderTest, LoginByHostNameKeepsTheNameAndRewritesTheServerToTheAd
 }
 
 TEST_F(CommandSenderTest, AWrongAddressIsToldThroughTheUiPortAndNothingIsSent) {
+    const fakes::FakeNameServer names;  // knows no name: nothing goes to the machine's name server
     for (const char* server : {"no-such-host.invalid", "1.2.3", "300.1.1.1"}) {
         ui.Clear();
         app.CSettingINI.m_strServerName = server;
