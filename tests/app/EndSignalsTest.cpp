@@ -23,7 +23,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -798,8 +800,11 @@ INSTANTIATE_TEST_SUITE_P(
         {.name = "TimeoutCtrlC", .steps = {{To::Group, SIGINT}}, .runs = 3, .exitCode = 128 + SIGINT, .wrapper = kTimeout},
         {.name = "TimeoutLogout", .steps = Logout(true), .runs = 3, .wrapper = kTimeout},
         {.name = "TimeoutKilled", .steps = {{To::Wrapper, SIGTERM}}, .runs = 3, .wrapper = kTimeout},
-        // Left to expire: the wrapper's SIGTERM to the run and its group, and its own status.
-        {.name = "TimeoutExpires", .exitCode = 124, .wrapper = {"timeout", "8"}},
+        // Left to expire: the wrapper's SIGTERM to the run and its group, and its
+        // own status. Its time runs out as its own timer ends it, by a SIGALRM,
+        // here sent once the run records, so it expires after the recording has
+        // begun however long a loaded machine takes to get there.
+        {.name = "TimeoutExpires", .steps = {{To::Wrapper, SIGALRM}}, .exitCode = 124, .wrapper = kTimeout},
         // A parent that passes on what it gets, as a privilege tool does.
         {.name = "PassOnParentLogout", .steps = Logout(true), .runs = 2, .parent = {.passOn = true}},
         // Started as a parent may leave it. SIGCHLD ignored: the kernel would reap
@@ -862,8 +867,14 @@ TEST_P(HeldEndTest, ASecondEndAfterTheGraceEndsTheClientAtOnce) {
     ASSERT_TRUE(StartRecording());
     const auto [to, signal] = std::pair(GetParam().to, GetParam().signal);
     const auto first = std::chrono::steady_clock::now();
-    ASSERT_TRUE(Send({{to, signal}, {to, signal, 500}}));
-    std::this_thread::sleep_until(first + quenlo::EndSignals::kGrace + std::chrono::milliseconds(500));
+    ASSERT_TRUE(Send({{to, signal}}));
+    // The client says so once its end has begun: its grace is counted from
+    // then, however late a loaded machine hands it the signal.
+    ASSERT_TRUE(WaitForLine("ending"));
+    const auto began = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(first + std::chrono::milliseconds(500));
+    ASSERT_TRUE(Send({{to, signal, 0, true}}));
+    std::this_thread::sleep_until(began + quenlo::EndSignals::kGrace + std::chrono::milliseconds(500));
     ASSERT_TRUE(Send({{to, signal, 0, true}}));
     const std::optional<int> status = WaitForEnd();
     ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after its second end";
@@ -946,71 +957,128 @@ TEST_F(QuenloProcessTest, ASimulatorThatEndsEarlyIsReaped) {
     EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
 }
 
-// Holds the device search's port (UDP 7777 on 127.0.0.1) as a first demo
-// does; a demo of another test holding it first keeps it until it ends. The
-// socket, or -1 when the port never came free.
-int HoldSearchPort() {
-    const int held = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(7777);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (held >= 0 && WaitFor([&] { return ::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0; }))
-        return held;
-    if (held >= 0)
-        ::close(held);
-    return -1;
+// The device search's port (UDP 7777) taken as a first demo takes it: bound
+// here when it is free; when something else holds it already (a demo of
+// another test, or the user's own), left to that holder.
+class SearchPortTaken {
+public:
+    static constexpr std::uint16_t kPort = 7777;
+
+    SearchPortTaken() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(kPort);
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            elsewhere_ = errno == EADDRINUSE;
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~SearchPortTaken() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SearchPortTaken(const SearchPortTaken&) = delete;
+    SearchPortTaken& operator=(const SearchPortTaken&) = delete;
+
+    bool Here() const { return fd_ >= 0; }
+    bool Taken() const { return Here() || elsewhere_; }
+
+private:
+    int fd_;
+    bool elsewhere_ = false;
+};
+
+// Whether `pid` holds a UDP socket bound to `port` (on any address).
+bool HoldsUdpPort(pid_t pid, std::uint16_t port) {
+    // The kernel's table: "sl local_address:PORT rem_address … inode …", in hexadecimal.
+    std::vector<std::string> inodes;
+    std::ifstream table("/proc/net/udp");
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, field;
+        fields >> slot >> local;
+        for (int i = 0; i < 8; ++i)
+            fields >> field;  // the inode is the tenth field
+        if (local.ends_with(wanted))
+            inodes.push_back("socket:[" + field + "]");
+    }
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const fs::path target = fs::read_symlink(entry.path(), ec);
+        if (!ec && std::ranges::find(inodes, target.string()) != inodes.end())
+            return true;
+    }
+    return false;
 }
 
 // A demo in a terminal with `stty tostop`, run as a shell runs a job, while
 // the device search's port is taken (a first demo holds it): the simulator,
 // in the background, says so on the terminal and is not stopped for it, and
 // one Ctrl+C ends the run within 2 s, leaving no simulator, client or folder.
+// A holder other than this test may let the port go before the demo's
+// simulator asks for it: the simulator then holds it, and the run is made
+// again, the port taken here once that run has gone.
 TEST_F(QuenloProcessTest, WithTostopOneCtrlCEndsADemoWhoseSearchPortIsTaken) {
-    const int searchPort = HoldSearchPort();
-    ASSERT_GE(searchPort, 0) << "the device search's port never came free";
-    const testutil::AtScopeEnd closed([searchPort] { ::close(searchPort); });
-    testutil::TerminalJob terminal;
-    ASSERT_TRUE(terminal.Start(Arguments(true), Environment(true), [](termios& settings) {
-        settings.c_lflag |= TOSTOP;
-    }));
-    const pid_t keeper = terminal.Job();
-    std::optional<pid_t> client, simulator;
-    // Whatever a failed run left (the keeper goes with the terminal's job).
-    const testutil::AtScopeEnd leftKilled([&] {
-        if (client && Alive(*client))
-            ::kill(*client, SIGKILL);
-        if (simulator && SimulatorAlive(*simulator))
-            ::kill(*simulator, SIGKILL);
-    });
-    ASSERT_TRUE(WaitFor([&] {
-        terminal.Read();
-        for (const pid_t child : ChildrenOf(keeper))
-            (SimulatorAlive(child) ? simulator : client) = child;
-        return DemoFolderSaid(terminal.Said()) && client && simulator && PlayerSocket(*client);
-    })) << "the demo did not come up; it said: " << terminal.Said();
-    demoFolder = *DemoFolderSaid(terminal.Said());
     const std::string taken = "cannot listen for the device search";
-    // Once the simulator has said it (or stopped when it tried).
-    WaitFor([&] {
-        terminal.Read();
-        return terminal.Said().find(taken) != std::string::npos || State(*simulator) == 'T';
-    });
+    for (int attempt = 1;; ++attempt) {
+        const SearchPortTaken searchPort;
+        ASSERT_TRUE(searchPort.Taken()) << "UDP " << SearchPortTaken::kPort << ": " << std::strerror(errno);
+        testutil::TerminalJob terminal;
+        ASSERT_TRUE(terminal.Start(Arguments(true), Environment(true), [](termios& settings) {
+            settings.c_lflag |= TOSTOP;
+        }));
+        const pid_t keeper = terminal.Job();
+        std::optional<pid_t> client, simulator;
+        // Whatever a failed run left (the keeper goes with the terminal's job).
+        const testutil::AtScopeEnd leftKilled([&] {
+            if (client && Alive(*client))
+                ::kill(*client, SIGKILL);
+            if (simulator && SimulatorAlive(*simulator))
+                ::kill(*simulator, SIGKILL);
+        });
+        ASSERT_TRUE(WaitFor([&] {
+            terminal.Read();
+            for (const pid_t child : ChildrenOf(keeper))
+                (SimulatorAlive(child) ? simulator : client) = child;
+            return DemoFolderSaid(terminal.Said()) && client && simulator && PlayerSocket(*client);
+        })) << "the demo did not come up; it said: " << terminal.Said();
+        demoFolder = *DemoFolderSaid(terminal.Said());
+        // Once the simulator has said it, taken the port, or stopped when it tried to say it.
+        bool tookThePort = false;
+        WaitFor([&] {
+            terminal.Read();
+            tookThePort = HoldsUdpPort(*simulator, SearchPortTaken::kPort);
+            return terminal.Said().find(taken) != std::string::npos || tookThePort || State(*simulator) == 'T';
+        });
+        const bool again = tookThePort && !searchPort.Here() && attempt < 3;
 
-    ASSERT_TRUE(terminal.Type("\x03"));
-    const auto typed = std::chrono::steady_clock::now();
-    const std::optional<int> status = terminal.WaitForEnd(std::chrono::seconds(2));
-    RecordProperty("EndedAfterMs", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                      std::chrono::steady_clock::now() - typed)
-                                                      .count()));
-    ASSERT_TRUE(status) << "still running 2 s after Ctrl+C; the simulator's state: " << State(*simulator)
-                        << "; it said: " << terminal.Said();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGINT) << *status;
-    EXPECT_NE(terminal.Said().find(taken), std::string::npos) << terminal.Said();
-    EXPECT_FALSE(SimulatorAlive(*simulator));
-    EXPECT_TRUE(WaitFor([&] { return !Alive(*client); })) << "the client stays";
-    EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
-    EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+        ASSERT_TRUE(terminal.Type("\x03"));
+        const auto typed = std::chrono::steady_clock::now();
+        const std::optional<int> status = terminal.WaitForEnd(std::chrono::seconds(2));
+        RecordProperty("EndedAfterMs", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          std::chrono::steady_clock::now() - typed)
+                                                          .count()));
+        ASSERT_TRUE(status) << "still running 2 s after Ctrl+C; the simulator's state: " << State(*simulator)
+                            << "; it said: " << terminal.Said();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGINT) << *status;
+        EXPECT_FALSE(SimulatorAlive(*simulator));
+        EXPECT_TRUE(WaitFor([&] { return !Alive(*client); })) << "the client stays";
+        EXPECT_FALSE(fs::exists(demoFolder)) << demoFolder;
+        EXPECT_TRUE(fs::is_empty(folder.path() / "tmp"));
+        if (again)
+            continue;
+        EXPECT_FALSE(tookThePort) << "the simulator took the device search's port";
+        EXPECT_NE(terminal.Said().find(taken), std::string::npos) << terminal.Said();
+        RecordProperty("Attempts", attempt);
+        RecordProperty("PortHeldHere", searchPort.Here() ? "yes" : "no");
+        return;
+    }
 }
 
 // A demo that SIGTERM ends in order, leaving nothing, however it was left:

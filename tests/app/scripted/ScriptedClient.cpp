@@ -9,7 +9,7 @@
 // its standard output once more pictures have been shown, and then runs
 // until it is ended. With --hang its window stops answering right after
 // that (the GUI thread sleeps for ever), so an end it is sent hangs as a
-// person would see one hang.
+// person would see one hang; it says "ending" once the end has begun.
 #include <QObject>
 #include <QTimer>
 
@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "app/ClientRun.h"
+#include "app/EndSignals.h"
 #include "mainwindow/gui/TavrinDlg.h"
 #include "session/AppData.h"
 #include "session/login/LoginExchange.h"
@@ -30,6 +31,20 @@ namespace {
 
 // Pictures shown while recording before it says so.
 constexpr quint64 kPicturesRecorded = 10;
+
+// The window stops answering for ever; once an end signal has come, says
+// "ending" (the end's start as the run counts it is then past).
+[[noreturn]] void HangSayingTheEnd() {
+    bool said = false;
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!said && quenlo::EndSignals::Pending()) {
+            said = true;
+            std::puts("ending");
+            std::fflush(stdout);
+        }
+    }
+}
 
 }  // namespace
 
@@ -63,8 +78,7 @@ int main(int argc, char** argv) {
                                      std::puts("recording");
                                      std::fflush(stdout);
                                      if (hang)
-                                         for (;;)
-                                             std::this_thread::sleep_for(std::chrono::hours(1));
+                                         HangSayingTheEnd();
                                  }
                              });
         };
