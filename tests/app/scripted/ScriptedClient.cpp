@@ -35,15 +35,12 @@ constexpr quint64 kPicturesRecorded = 10;
 // The window stops answering for ever; once an end signal has come, says
 // "ending" (the end's start as the run counts it is then past).
 [[noreturn]] void HangSayingTheEnd() {
-    bool said = false;
-    for (;;) {
+    while (!quenlo::EndSignals::Pending())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (!said && quenlo::EndSignals::Pending()) {
-            said = true;
-            std::puts("ending");
-            std::fflush(stdout);
-        }
-    }
+    std::puts("ending");
+    std::fflush(stdout);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 }  // namespace
