@@ -124,7 +124,7 @@ bool SimulatorAlive(pid_t pid) {
 // signals from a descriptor) or pending behind the block; or the parent stays
 // and passes every SIGINT, SIGTERM and SIGHUP it gets on (a privilege tool).
 struct ParentState {
-    std::vector<int> ignored, blocked, raised;
+    std::vector<int> ignored{}, blocked{}, raised{};
     bool passOn = false;
 };
 
