@@ -65,7 +65,7 @@ SystemConfig::Load SystemConfig::LoadLocked(std::vector<AlarmDBItem>& items) {
     std::filesystem::path moved;
     const auto aside = platform::MoveFileAside(path, session::LocalCalendarTime(), &moved);
     if (!aside) {
-        session::WriteTraceLog("Alarm list is damaged and cannot be moved aside: " + aside.error);
+        failure_.Failed("Alarm list is damaged and cannot be moved aside: " + aside.error);
         return Load::IoError;
     }
     session::WriteTraceLog("Alarm list is damaged; moved aside to " + moved.string());
@@ -77,9 +77,10 @@ AlarmListResult SystemConfig::StoreLocked(const std::vector<AlarmDBItem>& items)
     const auto result = platform::ReplaceFileAtomically(
         Path(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!result) {
-        session::WriteTraceLog("Alarm list cannot be written: " + result.error);
+        failure_.Failed("Alarm list cannot be written: " + result.error);
         return AlarmListResult::IoError;
     }
+    failure_.Worked();
     return AlarmListResult::Ok;
 }
 

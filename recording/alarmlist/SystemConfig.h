@@ -21,6 +21,7 @@
 #include "recording/alarmlist/AlarmListFile.h"
 #include "session/AlarmListPort.h"
 #include "session/SystemTime.h"
+#include "session/files/FailureTrace.h"
 
 namespace recording {
 
@@ -86,6 +87,7 @@ private:
     bool m_fModified = false;
     std::uint16_t headCount_ = 0;  // the page's count, raised by each add
     AlarmDBItem current_;
+    session::FailureTrace failure_;  // the list that cannot be moved aside or written
     std::vector<AlarmDBItem> buffer_;
 };
 

@@ -30,10 +30,11 @@ RecordFile::CreateResult RecordFile::Create(const std::filesystem::path& path, s
     Close();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
-        const bool exists = errno == EEXIST;
+        const int cause = errno;
+        // The folder, not the file: the name is ours, and the failure stays one while it lasts.
         if (error)
-            *error = "cannot create " + path.string() + ": " + std::strerror(errno);
-        return exists ? CreateResult::Exists : CreateResult::Failed;
+            *error = "cannot create a file in " + path.parent_path().string() + ": " + std::strerror(cause);
+        return cause == EEXIST ? CreateResult::Exists : CreateResult::Failed;
     }
     fd_ = fd;
     path_ = path;

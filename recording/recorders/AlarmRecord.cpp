@@ -4,7 +4,6 @@
 
 #include "recording/alarmlist/SystemConfig.h"
 #include "session/AppData.h"
-#include "session/files/TraceLog.h"
 #include "session/live/LocalClock.h"
 
 namespace recording {
@@ -178,10 +177,14 @@ void CAlarmRecord::CloseFile() {
         writer_.Discard();
         return;
     }
-    if (!writer_.Finish())
-        session::WriteTraceLog("Alarm record file is incomplete: " + writer_.Path().string());
-    if (alarmList_.AlarmDB_AddRecord(frames, app_.CSettingINI.m_strServerName.Get()) != AlarmListResult::Ok)
-        session::WriteTraceLog("Alarm record item could not be added");
+    if (writer_.Finish())
+        finishFailure_.Worked();
+    else
+        finishFailure_.Failed("Alarm record file is incomplete", ": " + writer_.Path().string());
+    if (alarmList_.AlarmDB_AddRecord(frames, app_.CSettingINI.m_strServerName.Get()) == AlarmListResult::Ok)
+        addFailure_.Worked();
+    else
+        addFailure_.Failed("Alarm record item could not be added");
 }
 
 }  // namespace recording

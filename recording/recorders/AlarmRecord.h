@@ -55,6 +55,7 @@ private:
     void CancelUnstarted();
 
     SystemConfig& alarmList_;
+    session::FailureTrace addFailure_;  // an item the alarm list did not take
     std::atomic<bool> m_fRecording{false};
     std::atomic<bool> m_fTerminated{false};
     std::atomic<std::uint16_t> m_wHistoryCount{0};

@@ -1,7 +1,6 @@
 #include "recording/recorders/RecorderBase.h"
 
 #include "session/AppData.h"
-#include "session/files/TraceLog.h"
 #include "session/live/LocalClock.h"
 
 namespace recording {
@@ -47,9 +46,11 @@ std::string RecorderBase::RecordFolder(const std::string& folder) {
 
 bool RecorderBase::OpenFile(const std::string& folder, const std::string& name) {
     std::string error = "no record folder";
-    if (!folder.empty() && writer_.Open(folder, name, &error))
+    if (!folder.empty() && writer_.Open(folder, name, &error)) {
+        createFailure_.Worked();
         return true;
-    session::WriteTraceLog("Create record file failed: " + error);
+    }
+    createFailure_.Failed("Create record file failed: " + error);
     return false;
 }
 

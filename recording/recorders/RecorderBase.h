@@ -25,6 +25,7 @@
 #include "platform/WorkerThread.h"
 #include "recording/files/RecordFileWriter.h"
 #include "session/RecorderPort.h"
+#include "session/files/FailureTrace.h"
 
 namespace session {
 class AppData;
@@ -67,7 +68,8 @@ protected:
     // The folder as the recorders use it: the record-folder setting gains its
     // final "/" in place. Empty when there is no folder.
     std::string RecordFolder(const std::string& folder);
-    // Opens a new file under the name (a clash adds "_2" ...); traces a failure.
+    // Opens a new file under the name (a clash adds "_2" ...); traces a failure
+    // (once while it lasts).
     bool OpenFile(const std::string& folder, const std::string& name);
     std::size_t WriteHeader();
     // Writes the ring's newest entry as the file's next frame.
@@ -95,9 +97,12 @@ protected:
     bool inRecording_ = false;
     std::function<void()> afterFrame_;
     platform::WorkerThread thread_;
+    // A file that could not be finished (incomplete on disc).
+    session::FailureTrace finishFailure_;
 
 private:
     const RecordType type_;
+    session::FailureTrace createFailure_;
 };
 
 }  // namespace recording

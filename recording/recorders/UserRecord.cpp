@@ -1,7 +1,6 @@
 #include "recording/recorders/UserRecord.h"
 
 #include "session/AppData.h"
-#include "session/files/TraceLog.h"
 #include "session/live/LocalClock.h"
 
 namespace recording {
@@ -148,8 +147,12 @@ bool CUserRecord::RollOver() {
 }
 
 void CUserRecord::Finish() {
-    if (writer_.IsOpen() && !writer_.Finish())
-        session::WriteTraceLog("Manual record file is incomplete: " + writer_.Path().string());
+    if (writer_.IsOpen()) {
+        if (writer_.Finish())
+            finishFailure_.Worked();
+        else
+            finishFailure_.Failed("Manual record file is incomplete", ": " + writer_.Path().string());
+    }
     m_fActive = false;
     frameNumber_ = 0;
 }

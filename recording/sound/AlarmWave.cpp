@@ -8,7 +8,6 @@
 #include "platform/ProgramFolder.h"
 #include "res/AlarmSound.h"
 #include "session/AppData.h"
-#include "session/files/TraceLog.h"
 
 namespace recording {
 
@@ -75,18 +74,20 @@ bool AlarmWave::Stopped(const std::stop_token& stop) const {
 int AlarmWave::AlarmWavPlayThread(std::stop_token stop) {
     const auto block = Block();
     if (!block) {
-        session::WriteTraceLog("Alarm sound: no sound loaded");
+        failure_.Failed("Alarm sound: no sound loaded");
         return -1;
     }
     auto output = makeOutput_ ? makeOutput_() : nullptr;
     std::string error = "no sound output";
     if (!output || !output->Open(OutputFormat(block->sound.format), kWaveBufferBytes * kWaveBufferCount, error)) {
-        session::WriteTraceLog("Alarm sound: " + error);
+        failure_.Failed("Alarm sound: " + error);
         return -1;
     }
     const bool played = Play(*output, *block, stop);
-    if (!played)
-        session::WriteTraceLog("Alarm sound: the sound device failed");
+    if (played)
+        failure_.Worked();
+    else
+        failure_.Failed("Alarm sound: the sound device failed");
     output->Drop();
     output->Close();
     return played ? 0 : -1;

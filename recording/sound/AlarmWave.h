@@ -15,6 +15,7 @@
 #include "platform/SoundOutput.h"
 #include "recording/sound/WaveSound.h"
 #include "session/AlarmSoundPort.h"
+#include "session/files/FailureTrace.h"
 
 namespace session {
 class AppData;
@@ -44,7 +45,8 @@ public:
 
     bool LoadWaveFile(const std::string& path) override;
     // No sound device, or one that refuses the format, is no error for the
-    // operator: a trace line, and the playback ends (-1).
+    // operator: a trace line (once, until the sound has played), and the
+    // playback ends (-1).
     int AlarmWavPlayThread(std::stop_token stop) override;
     void ClearSoundActive() override { m_dwSoundActive = 0; }
 
@@ -62,6 +64,7 @@ private:
     mutable std::mutex mutex_;
     std::string path_;
     std::shared_ptr<AlarmWaveBuffer> block_;
+    session::FailureTrace failure_;
     // Read and cleared by mailbox code 5; nothing sets it.
     std::atomic<std::uint32_t> m_dwSoundActive{0};
 };

@@ -352,6 +352,29 @@ TEST_F(AlarmWaveTest, NoSoundDeviceIsATraceLineAndTheNextStopAndStartWork) {
     EXPECT_TRUE(WaitUntil([&] { return device->WrittenCount() == kQueueBytes; }));
 }
 
+TEST_F(AlarmWaveTest, ASoundDeviceThatStaysMissingIsOneTraceLineUntilTheSoundHasPlayed) {
+    UseSound("sound.wav", Samples(3000));
+    const auto alarm = [&] {
+        ASSERT_EQ(session::StartAlarmSound(app), 0);
+        ASSERT_TRUE(WaitUntil([&] { return !app.h_PlayAudioWavThread.Running(); }));
+        session::StopAlarmSound(app);
+    };
+    const auto soundLines = [&] { return folder.LinesWith("trace.log", "Alarm sound:"); };
+    device->missing = true;
+    for (int i = 0; i < 5; ++i)
+        alarm();
+    EXPECT_EQ(soundLines(), 1);
+
+    device->missing = false;
+    ASSERT_EQ(session::StartAlarmSound(app), 0);
+    ASSERT_TRUE(WaitUntil([&] { return device->WrittenCount() == kQueueBytes; }));
+    session::StopAlarmSound(app);
+    device->missing = true;
+    alarm();
+    alarm();
+    EXPECT_EQ(soundLines(), 2) << "written again after the sound has played";
+}
+
 // ---- ALSA
 
 // The ALSA output of the run, on the device name given.

@@ -15,6 +15,7 @@
 #include "recording/Recorders.h"
 #include "session/AppData.h"
 #include "session/live/DecodeThreads.h"
+#include "session/files/TraceLog.h"
 #include "support/TempFolder.h"
 #include "support/WaitUntil.h"
 
@@ -306,6 +307,27 @@ TEST_F(RecordersTest, NoFileCanBeCreatedInAMissingFolder) {
     app.CAlarmRecord().StopRecord();
     EXPECT_FALSE(app.CAlarmRecord().IsRecording());
     EXPECT_TRUE(ListItems().empty());
+}
+
+TEST_F(RecordersTest, AFolderThatStaysUncreatableIsOneTraceLineUntilAFileIsMade) {
+    session::TraceLog(300, folder.path());
+    const auto failedAlarm = [&] {
+        EXPECT_FALSE(app.CAlarmRecord().StartRecord((folder.path() / "missing").string(), 0));
+        app.CAlarmRecord().StopRecord();
+    };
+    const auto failureLines = [&] { return folder.LinesWith("trace.log", "Create record file failed"); };
+    for (int i = 0; i < 3; ++i)
+        failedAlarm();
+    EXPECT_EQ(failureLines(), 1);
+    EXPECT_EQ(folder.LinesWith("trace.log", "cannot create a file in " + (folder.path() / "missing").string()), 1);
+
+    StartAlarm();
+    Push(1);
+    app.CAlarmRecord().StopRecord();
+    ASSERT_TRUE(testutil::WaitUntil([&] { return !app.CAlarmRecord().IsRecording(); }));
+    failedAlarm();
+    EXPECT_EQ(failureLines(), 2) << "written again after a file was made";
+    session::FreeTraceLog();
 }
 
 TEST_F(RecordersTest, ATerminatedAlarmRecorderRefusesUntilItsThreadIsMadeAgain) {

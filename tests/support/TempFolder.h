@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -54,6 +56,14 @@ public:
     }
     void Write(const std::string& name, const std::string& content) const {
         ASSERT_TRUE(platform::ReplaceFileAtomically(path_ / name, content)) << name;
+    }
+    // How many lines of the file hold the text.
+    int LinesWith(const std::string& name, std::string_view text) const {
+        int count = 0;
+        std::istringstream lines(Read(name));
+        for (std::string line; std::getline(lines, line);)
+            count += line.find(text) != std::string::npos;
+        return count;
     }
     // The files that `name` (a path inside the folder) was moved aside to.
     std::vector<std::filesystem::path> SetAside(const std::string& name) const {

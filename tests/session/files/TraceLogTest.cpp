@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/TempFolder.h"
+#include "session/files/FailureTrace.h"
 #include "session/files/TraceLog.h"
 
 namespace {
@@ -126,6 +127,28 @@ TEST_F(TraceLogTest, TwoThreadsLeaveOnlyWholeLinesInEachOnesOrder) {
     }
     EXPECT_EQ(next[0], 200);
     EXPECT_EQ(next[1], 200);
+}
+
+TEST_F(TraceLogTest, ARepeatedFailureIsWrittenOnceAgainWhenItChangesOrAfterItWorked) {
+    session::FailureTrace failure;
+    for (int i = 0; i < 5; ++i)
+        failure.Failed("Alarm sound: no sound device");
+    failure.Failed("Alarm sound: the sound device failed");  // another failure
+    failure.Failed("Alarm sound: no sound device");
+    failure.Worked();
+    failure.Failed("Alarm sound: no sound device");
+    // The cause, not the detail, is the failure.
+    for (const char* file : {"/a/ALARM_1.kfr", "/a/ALARM_2.kfr"})
+        failure.Failed("Alarm record file is incomplete", std::string(": ") + file);
+    session::FailureTrace other;  // each failure has a trace of its own
+    other.Failed("Alarm sound: no sound device");
+    EXPECT_EQ(dir.Read("trace.log"),
+              "Alarm sound: no sound device\r\n"
+              "Alarm sound: the sound device failed\r\n"
+              "Alarm sound: no sound device\r\n"
+              "Alarm sound: no sound device\r\n"
+              "Alarm record file is incomplete: /a/ALARM_1.kfr\r\n"
+              "Alarm sound: no sound device\r\n");
 }
 
 TEST(DebugTraceLog, OpenReplacesTheFileWithAnEmptyOneAndCloseMayRunTwice) {
