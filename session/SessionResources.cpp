@@ -8,7 +8,6 @@
 #include "session/ProcessThreads.h"
 #include "session/login/ReLoginThread.h"
 #include "session/live/StreamReceiveThread.h"
-#include "session/files/TraceLog.h"
 
 namespace session {
 
@@ -44,7 +43,7 @@ bool SessionResources::StartThread(platform::WorkerThread& thread, std::string_v
                                    std::function<void(std::stop_token)> body) {
     if (hooks_.StartThread(thread, std::move(body)))
         return true;
-    WriteTraceLog("Cannot start " + std::string(name));
+    startFailure_.Failed("Cannot start " + std::string(name));
     return false;
 }
 
@@ -148,6 +147,7 @@ int SessionResources::InitLoginResource() {
     // Not tested: without its thread a recorder only records nothing.
     app_.CAlarmRecord().CreateThread(app_.by_RecordChannel);
     app_.CUserRecord().CreateThread(app_.by_RecordChannel);
+    startFailure_.Worked();
     return 1;
 }
 

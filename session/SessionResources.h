@@ -34,6 +34,7 @@
 
 #include "platform/Timing.h"
 #include "platform/WorkerThread.h"
+#include "session/files/FailureTrace.h"
 
 namespace session {
 
@@ -130,6 +131,8 @@ private:
     std::atomic<bool> disconnected_{false};
     std::mutex displayLock_;
     std::function<int()> display_;
+    // A thread that cannot start, traced once until a session's threads all start.
+    FailureTrace startFailure_;
 };
 
 }  // namespace session

@@ -509,7 +509,7 @@ TEST_F(ProcessThreadsTest, RepeatedRecoveriesThenCloseLeaveNothingRunning) {
     EXPECT_EQ(rig.journal.Count("alarm:closethread"), 10 + 2);
 }
 
-TEST_F(ProcessThreadsTest, ThreadThatCannotStartFailsItsRoutineReportedAndIsReleasedCleanly) {
+TEST_F(ProcessThreadsTest, ThreadThatCannotStartFailsItsRoutineReportedOnceAndIsReleasedCleanly) {
     struct Case {
         platform::WorkerThread AppData::*thread;
         const char* name;
@@ -534,6 +534,11 @@ TEST_F(ProcessThreadsTest, ThreadThatCannotStartFailsItsRoutineReportedAndIsRele
         const int login = rig.resources->InitLoginResource();
         EXPECT_EQ(process, c.processResource ? 0 : 1);
         EXPECT_EQ(login, c.processResource ? 1 : 0);
+        // Each rebuild meets the same failure: it is written once.
+        if (!c.processResource) {
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(rig.resources->RebuildSession(), 0);
+        }
         EXPECT_EQ(TraceLines(), std::vector<std::string>{std::string("Cannot start ") + c.name});
 
         rig.Close();
