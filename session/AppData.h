@@ -31,6 +31,7 @@
 #include "session/live/VideoSizeSelector.h"
 #include "session/KernelMailbox.h"
 #include "session/net/OptionBlocks.h"
+#include "session/files/FailureTrace.h"
 #include "session/files/SettingsFile.h"
 #include "session/SharedValue.h"
 #include "session/SystemTime.h"
@@ -100,6 +101,9 @@ public:
     // ---- Settings and sub-objects ----------------------------------------
     session::CSettingINI CSettingINI;
     session::DebugTraceLog DebugTraceLog;
+    // "Session rebuild failed", from the init thread and the re-login alike:
+    // written once, and again after a session's threads have all started.
+    session::FailureTrace RebuildFailure;
     session::KernelMailbox KernelMailbox;
     // CtrlFile.ini's records (dw_ControlFileRecordCount, lp_ControlFileRecords).
     mainwindow::ControlFile ControlFile;

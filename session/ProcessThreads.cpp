@@ -115,7 +115,7 @@ int Process_Init_Thread(SessionResources& resources, std::stop_token stop) {
             // stays down; the next rebuild clears what was started and tries
             // again. During a close no rebuild is wanted: nothing to report.
             if (!resources.Closing())
-                WriteTraceLog("Session rebuild failed");
+                app.RebuildFailure.Failed("Session rebuild failed");
             continue;
         }
         app.h_NotifyGetJPEGImageThreadResetEvent.Reset();

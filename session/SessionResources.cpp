@@ -148,6 +148,7 @@ int SessionResources::InitLoginResource() {
     app_.CAlarmRecord().CreateThread(app_.by_RecordChannel);
     app_.CUserRecord().CreateThread(app_.by_RecordChannel);
     startFailure_.Worked();
+    app_.RebuildFailure.Worked();
     return 1;
 }
 

@@ -92,7 +92,7 @@ private:
         if (!RequestSessionRebuild(app_, timing_, stop_)) {
             if (stop_.stop_requested())
                 return false;
-            WriteTraceLog("Session rebuild failed");
+            app_.RebuildFailure.Failed("Session rebuild failed");
             RequestSessionTeardown(app_, timing_, stop_);
             return false;
         }

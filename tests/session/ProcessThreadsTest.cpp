@@ -161,7 +161,11 @@ struct Rig {
             FakeReLoginThread(stop);
         };
         hooks.StartThread = [this](platform::WorkerThread& thread, std::function<void(std::stop_token)> body) {
-            return &thread != refuseThread.load() && thread.Start(std::move(body));
+            if (&thread == refuseThread.load()) {
+                ++refusals;
+                return false;
+            }
+            return thread.Start(std::move(body));
         };
         return hooks;
     }
@@ -207,6 +211,7 @@ struct Rig {
     AppData app;
     // The thread object whose start fails, as when the system has no thread to give.
     std::atomic<platform::WorkerThread*> refuseThread{nullptr};
+    std::atomic<int> refusals{0};
     std::unique_ptr<SessionResources> resources;
 };
 
@@ -223,6 +228,20 @@ protected:
 
     testutil::TempFolder folder;
 };
+
+// Asks the init thread for a rebuild, as the re-login does: true once it has
+// answered, false once the rebuild has met the thread that cannot start.
+bool RequestRebuild(Rig& rig) {
+    const int refused = rig.refusals;
+    rig.app.h_Process_Reply_InitEvent.Reset();
+    rig.app.h_Process_Notify_InitEvent.Set();
+    bool answered = false;
+    EXPECT_TRUE(WaitUntil([&] {
+        answered = rig.app.h_Process_Reply_InitEvent.Wait(0ms);
+        return answered || rig.refusals > refused;
+    }));
+    return answered;
+}
 
 // ---- The kernel thread
 
@@ -534,12 +553,22 @@ TEST_F(ProcessThreadsTest, ThreadThatCannotStartFailsItsRoutineReportedOnceAndIs
         const int login = rig.resources->InitLoginResource();
         EXPECT_EQ(process, c.processResource ? 0 : 1);
         EXPECT_EQ(login, c.processResource ? 1 : 0);
-        // Each rebuild meets the same failure: it is written once.
+        // Each rebuild the init thread is asked for meets the same failure:
+        // it is written once, and again only after a session has started.
+        const std::string cannotStart = std::string("Cannot start ") + c.name;
+        std::vector<std::string> expected{cannotStart};
         if (!c.processResource) {
             for (int i = 0; i < 2; ++i)
-                EXPECT_EQ(rig.resources->RebuildSession(), 0);
+                EXPECT_FALSE(RequestRebuild(rig));
+            rig.refuseThread = nullptr;
+            EXPECT_TRUE(RequestRebuild(rig));
+            rig.refuseThread = &(rig.app.*c.thread);
+            EXPECT_FALSE(RequestRebuild(rig));
+            rig.refuseThread = nullptr;
+            EXPECT_TRUE(RequestRebuild(rig));
+            expected = {cannotStart, "Session rebuild failed", cannotStart, "Session rebuild failed"};
         }
-        EXPECT_EQ(TraceLines(), std::vector<std::string>{std::string("Cannot start ") + c.name});
+        EXPECT_EQ(TraceLines(), expected);
 
         rig.Close();
         EXPECT_EQ(rig.Post(session::Show_Image_Message), PostResult::Closed);

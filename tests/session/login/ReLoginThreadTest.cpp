@@ -250,18 +250,19 @@ TEST_F(ReLoginThreadTest, FailedOrEmptyDeviceInformationIsRetried) {
     EXPECT_EQ(ui.Count("showstatus:5,0"), 1);
 }
 
-TEST_F(ReLoginThreadTest, AFailedRebuildIsReportedTornDownAndRetried) {
-    FakeProcessThreads process(app, 1);
-    timing.sessionRebuildTimeout = 1000ms;  // waited out once
+// A rebuild that keeps failing is one trace line while it lasts.
+TEST_F(ReLoginThreadTest, AFailedRebuildIsReportedOnceTornDownAndRetried) {
+    FakeProcessThreads process(app, 2);
+    timing.sessionRebuildTimeout = 1000ms;  // waited out twice
 
     RunToTheEnd();
 
-    EXPECT_EQ(process.rebuilds, 2);
-    EXPECT_EQ(process.teardowns, 1);
+    EXPECT_EQ(process.rebuilds, 3);
+    EXPECT_EQ(process.teardowns, 2);
     EXPECT_EQ(TraceCount("Session rebuild failed"), 1);
     EXPECT_EQ(TraceCount("Send start event"), 1);
-    EXPECT_EQ(device.RequestsFor("/Login.cgi").size(), 2u);
-    EXPECT_EQ(ui.Count("showstatus:3,0"), 1);
+    EXPECT_EQ(device.RequestsFor("/Login.cgi").size(), 3u);
+    EXPECT_EQ(ui.Count("showstatus:3,0"), 2);
     EXPECT_EQ(app.C_ControlD.Snapshot().m_byCount, 1) << "the retry read the list afresh";
 }
 
