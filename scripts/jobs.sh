@@ -1,29 +1,40 @@
 # Sourced by a bash script (scripts/test): runs its steps as jobs, each in a session of its own
-# under scripts/session-job, and waits for them in a way a signal ends at once. However the script
-# ends (a failed step, Ctrl+C, SIGTERM or SIGHUP to its pid, its output's pipe closed), it asks
-# each job it still runs to stop, the way it was ended (SIGINT for Ctrl+C, SIGHUP for a hang-up,
-# else SIGTERM), waits for them, and exits with its failure status (130, 143, 129, 141, or the
-# failed step's). It signals no process itself; a job that has ended is not asked.
+# under scripts/session-job, and waits for them in a way a signal ends at once.
+# Each job watches a pipe whose write end only the script holds. However the script ends (a failed
+# step, Ctrl+C, SIGTERM or SIGHUP to its pid, its output's pipe closed), it writes there how it was
+# ended (INT for Ctrl+C, HUP for a hang-up, else TERM), waits for its jobs and exits with its
+# failure status (130, 143, 129, 141, or the failed step's); a SIGKILL closes the pipes, which the
+# jobs take as a hang-up. It signals no process itself, and a job that has ended reads nothing.
+# A message it cannot write is dropped.
 session_job=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/session-job
-stops=""    # the jobs' stop FIFOs
-started=0
-running=()  # "pid fd": the jobs started and not yet waited for, each with its stop FIFO
+opening=     # the folder of the stop pipe being opened
+stops=()     # the write ends of the stop pipes of the jobs not yet waited for, by their number
+stop_of=()   # each such job's stop pipe, by the job's pid
 # Starts "$@" as a job in a session of its own; $! is its pid.
 start_job() {
-  local fifo="$stops/$((++started))" fd
-  mkfifo "$fifo"
-  exec {fd}<>"$fifo"
-  setsid -w "$session_job" "$fifo" "$@" &
-  running+=("$! $fd")
+  local both reader writer
+  opening=$(mktemp -d "${TMPDIR:-/tmp}/quenlo-job.XXXXXX")
+  mkfifo "$opening/stop"
+  # Opened both ways first, so that neither end's open waits for the other.
+  exec {both}<>"$opening/stop" {writer}>"$opening/stop" {reader}<"$opening/stop" {both}>&-
+  rm -r "$opening"
+  opening=
+  # Known before the job starts: a signal from here on stops it too.
+  stops[writer]=$writer
+  (
+    for writer in "${stops[@]}"; do exec {writer}>&-; done
+    exec setsid "$session_job" "$reader" "$@"
+  ) &
+  stop_of[$!]=$writer
+  exec {reader}<&-
 }
 # Waits for the job PID; its status is the job's.
 wait_job() {
-  local pid=$1 rc=0 left=() job
+  local pid=$1 rc=0 writer
   wait "$pid" || rc=$?
-  for job in "${running[@]}"; do
-    [ "${job%% *}" = "$pid" ] || left+=("$job")
-  done
-  running=(${left[@]+"${left[@]}"})
+  writer=${stop_of[pid]}
+  unset "stop_of[pid]" "stops[writer]"
+  exec {writer}>&-
   return "$rc"
 }
 # Runs "$@" as a job and waits for it.
@@ -31,21 +42,25 @@ step() {
   start_job "$@"
   wait_job "$!"
 }
+# Writes a line to standard error, or drops it.
+say() {
+  echo "$@" >&2 2>/dev/null || true
+}
 stop_jobs() {
-  local status=$? job signal=TERM
+  local status=$? writer signal=TERM
+  set +e
   trap '' INT TERM HUP PIPE
   case $status in
     130) signal=INT ;;
     129) signal=HUP ;;
   esac
-  for job in ${running[@]+"${running[@]}"}; do
-    echo "$signal" >&"${job#* }"
+  for writer in "${stops[@]}"; do
+    echo "$signal" >&"$writer" 2>/dev/null
+    exec {writer}>&-
   done
-  for job in ${running[@]+"${running[@]}"}; do
-    wait "${job%% *}" 2>/dev/null || true
-  done
-  [ -z "$stops" ] || rm -rf "$stops"
-  [ "$status" -ne 0 ] && echo "== $0 failed or was ended (status $status); what it ran is stopped" >&2
+  wait
+  [ -z "$opening" ] || rm -rf "$opening"
+  [ "$status" -eq 0 ] || say "== $0 failed or was ended (status $status); what it ran is stopped"
   exit "$status"
 }
 trap stop_jobs EXIT
@@ -53,4 +68,3 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 trap 'exit 141' PIPE
-stops=$(mktemp -d "${TMPDIR:-/tmp}/quenlo-jobs.XXXXXX")
