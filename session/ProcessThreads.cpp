@@ -7,6 +7,7 @@
 #include "session/KernelMailbox.h"
 #include "session/SessionResources.h"
 #include "session/files/TraceLog.h"
+#include "session/login/ReLoginThread.h"
 
 namespace session {
 
@@ -115,7 +116,7 @@ int Process_Init_Thread(SessionResources& resources, std::stop_token stop) {
             // stays down; the next rebuild clears what was started and tries
             // again. During a close no rebuild is wanted: nothing to report.
             if (!resources.Closing())
-                app.RebuildFailure.Failed("Session rebuild failed");
+                TraceRebuildFailure(app);
             continue;
         }
         app.h_NotifyGetJPEGImageThreadResetEvent.Reset();

@@ -92,7 +92,7 @@ private:
         if (!RequestSessionRebuild(app_, timing_, stop_)) {
             if (stop_.stop_requested())
                 return false;
-            app_.RebuildFailure.Failed("Session rebuild failed");
+            TraceRebuildFailure(app_);
             RequestSessionTeardown(app_, timing_, stop_);
             return false;
         }
@@ -177,6 +177,8 @@ bool RequestSessionRebuild(AppData& app, const platform::Timing& timing, std::st
     app.h_Process_Notify_InitEvent.Set();
     return app.h_Process_Reply_InitEvent.Wait(timing.sessionRebuildTimeout, stop);
 }
+
+void TraceRebuildFailure(AppData& app) { app.RebuildFailure.Failed("Session rebuild failed"); }
 
 void SendStartEvents(AppData& app) {
     app.h_StartConnectionThreadEvent.Set();

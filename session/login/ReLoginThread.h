@@ -49,6 +49,9 @@ void StopReLoginThread(AppData& app);
 // (h_Process_Notify_InitEvent) and waits for its answer
 // (h_Process_Reply_InitEvent); false when none came in time or a stop came.
 bool RequestSessionRebuild(AppData& app, const platform::Timing& timing, std::stop_token stop);
+// A rebuild failed (the init thread's, or the wait for it): "Session rebuild
+// failed", written once while rebuilds keep failing (app.RebuildFailure).
+void TraceRebuildFailure(AppData& app);
 // Sets the lifetime thread's and then the stream receive thread's start events.
 void SendStartEvents(AppData& app);
 // Asks Process_Terminate_Thread to tear the session down and waits for its
