@@ -2,12 +2,14 @@
 # under scripts/session-job, and waits for them in a way a signal ends at once.
 # Each job watches a pipe whose write end only the script holds. However the script ends (a failed
 # step, Ctrl+C, SIGTERM or SIGHUP to its pid, its output's pipe closed), it writes there how it was
-# ended (INT for Ctrl+C, HUP for a hang-up, else TERM), waits for its jobs and exits with its
+# ended (INT for Ctrl+C, HUP for a hang-up, else TERM), waits for its jobs, one being started too
+# (never for another child, such as a process substitution it no longer reads), and exits with its
 # failure status (130, 143, 129, 141, or the failed step's); a SIGKILL closes the pipes, which the
 # jobs take as a hang-up. It signals no process itself, and a job that has ended reads nothing.
 # A message it cannot write is dropped.
 session_job=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/session-job
 opening=     # the folder of the stop pipe being opened
+starting=    # while a job is being started: $! before it
 stops=()     # the write ends of the stop pipes of the jobs not yet waited for, by their number
 stop_of=()   # each such job's stop pipe, by the job's pid
 # Starts "$@" as a job in a session of its own; $! is its pid.
@@ -21,11 +23,13 @@ start_job() {
   opening=
   # Known before the job starts: a signal from here on stops it too.
   stops[writer]=$writer
+  starting=${!-none}
   (
     for writer in "${stops[@]}"; do exec {writer}>&-; done
     exec setsid "$session_job" "$reader" "$@"
   ) &
   stop_of[$!]=$writer
+  starting=
   exec {reader}<&-
 }
 # Waits for the job PID; its status is the job's.
@@ -47,7 +51,7 @@ say() {
   echo "$@" >&2 2>/dev/null || true
 }
 stop_jobs() {
-  local status=$? writer signal=TERM
+  local status=$? writer signal=TERM pid
   set +e
   trap '' INT TERM HUP PIPE
   case $status in
@@ -58,7 +62,8 @@ stop_jobs() {
     echo "$signal" >&"$writer" 2>/dev/null
     exec {writer}>&-
   done
-  wait
+  [ -z "$starting" ] || [ "${!-none}" = "$starting" ] || stop_of[$!]=
+  for pid in "${!stop_of[@]}"; do wait "$pid" 2>/dev/null; done
   [ -z "$opening" ] || rm -rf "$opening"
   [ "$status" -eq 0 ] || say "== $0 failed or was ended (status $status); what it ran is stopped"
   exit "$status"
