@@ -21,9 +21,24 @@ function(quenlo_core_library name)
 endfunction()
 
 # The Qt headers nearly every window and GUI test includes: parsing them took about as long as
-# compiling a window's own code, so each GUI target precompiles them once.
+# compiling a window's own code, so they are precompiled.
 set(QUENLO_QT_PCH <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGroupBox> <QLabel> <QLineEdit>
     <QMessageBox> <QPainter> <QPushButton> <QRadioButton> <QString> <QTimer> <QTreeWidget> <QWidget>)
+
+# quenlo_shared_pch(TARGET OWNER HEADERS DEPS [OPTIONS]): TARGET reuses the precompiled HEADERS of
+# the object library OWNER, made on first use with the usage requirements of DEPS and the compile
+# OPTIONS. The targets that include the same headers share one (about 200 MB each) per build
+# folder, so each is made and read by the compiler cache once. A compile whose flags differ from
+# the owner's cannot use it: GCC warns (-Winvalid-pch), clang stops, so no compile goes on without.
+function(quenlo_shared_pch target owner headers deps)
+  if(NOT TARGET ${owner})
+    add_library(${owner} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch-owner.cpp)
+    target_link_libraries(${owner} PRIVATE ${deps})
+    target_compile_options(${owner} PRIVATE ${ARGN})
+    target_precompile_headers(${owner} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
 
 # quenlo_gui_library(NAME DEPS...): a Qt library from the folder's gui/*.cpp, built only with the GUI.
 function(quenlo_gui_library name)
@@ -37,13 +52,13 @@ function(quenlo_gui_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN} Qt6::Widgets)
-  target_precompile_headers(${name} PRIVATE ${QUENLO_QT_PCH})
+  quenlo_shared_pch(${name} quenlo_pch_qt "${QUENLO_QT_PCH}" Qt6::Widgets)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
 # quenlo_test(NAME LABEL DIRS DEPS...): one GoogleTest executable from the *.cpp of DIRS (one
 # folder or a list), with a shared main that runs it in private folders of its own (HOME, TMPDIR,
-# the XDG folders); a "gui" suite's main also makes its QApplication.
+# the XDG folders); a "gui" suite's main also makes its QApplication, and it links Qt's test library.
 # LABEL is one word matched as a regular expression by ctest -L: "core" (Qt-free), "core_threaded"
 # (also run under TSan), "gui" (offscreen); every suite runs under ASan+UBSan.
 # With QUENLO_TEST_LABELS set (a regular expression), only matching suites are built.
@@ -71,15 +86,22 @@ function(quenlo_test name label dirs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  # GoogleTest's headers dominate the compile time of every test file (and Qt's, of a GUI one).
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  if(QUENLO_GUI AND "${label}" STREQUAL "gui")
-    target_precompile_headers(${name} PRIVATE ${QUENLO_QT_PCH} <QTest>)
-  endif()
   # The tests' own code needs neither full optimisation nor full debug information (the
   # code under test keeps the build's flags); line tables keep a failure's trace readable.
+  set(options)
   if(NOT QUENLO_SANITIZE)
-    target_compile_options(${name} PRIVATE -O1 -g1)
+    set(options -O1 -g1)
+  endif()
+  target_compile_options(${name} PRIVATE ${options})
+  # GoogleTest's headers dominate the compile time of every test file (and Qt's, of a GUI one).
+  set(gtest GTest::gtest GTest::gmock)
+  if(QUENLO_GUI AND "${label}" STREQUAL "gui")
+    target_link_libraries(${name} PRIVATE quenlo_qt_test)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    quenlo_shared_pch(${name} quenlo_pch_gui_test "<gtest/gtest.h>;<gmock/gmock.h>;${QUENLO_QT_PCH};<QTest>"
+                      "${gtest};quenlo_qt_test" ${options})
+  else()
+    quenlo_shared_pch(${name} quenlo_pch_test "<gtest/gtest.h>;<gmock/gmock.h>" "${gtest}" ${options})
   endif()
   set(platform offscreen)
   if(QUENLO_TEST_QPA_PLATFORM)
@@ -88,10 +110,7 @@ function(quenlo_test name label dirs)
   if("${label}" STREQUAL "gui")
     target_compile_definitions(${name} PRIVATE QUENLO_TEST_QPA_PLATFORM="${platform}")
   endif()
-  if(QUENLO_GUI AND "${label}" STREQUAL "gui")
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  endif()
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARGN} ${gtest})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # Parameterised cases keep their own names (or index) in ctest, not a dump of their value.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES LABELS ${label}
