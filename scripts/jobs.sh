@@ -15,7 +15,10 @@ stop_of=()   # each such job's stop pipe, by the job's pid
 # Starts "$@" as a job in a session of its own; $! is its pid.
 start_job() {
   local both reader writer
-  opening=$(mktemp -d "${TMPDIR:-/tmp}/quenlo-job.XXXXXX")
+  # Named before it is made, so a stop from here on removes it, and made without a command
+  # substitution: bash 5.2 can lose a signal's trap that comes while it reads one, and exit 2.
+  opening=${TMPDIR:-/tmp}/quenlo-job.$$.$SRANDOM
+  mkdir -m 700 "$opening"
   mkfifo "$opening/stop"
   # Opened both ways first, so that neither end's open waits for the other.
   exec {both}<>"$opening/stop" {writer}>"$opening/stop" {reader}<"$opening/stop" {both}>&-
